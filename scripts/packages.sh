@@ -1,0 +1,31 @@
+# Debian packages Solvane needs, and a function that installs the missing ones.
+# Sourced by ./run and ./test.
+
+# To build and run the programs.
+SOLVANE_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev fonts-dejavu-core
+  libchm-dev fp-utils
+)
+
+# To build and run the tests.
+SOLVANE_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev
+  socat faketime libfaketime util-linux tzdata
+)
+
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}

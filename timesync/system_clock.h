@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace timesync {
+
+// The operating system's clock record: eight unsigned 16-bit fields in this order. It
+// carries UTC. wDayOfWeek is ignored when the clock is set.
+struct ClockRecord {
+    std::uint16_t wYear = 0;
+    std::uint16_t wMonth = 0;  // 1..12
+    std::uint16_t wDayOfWeek = 0;
+    std::uint16_t wDay = 0;
+    std::uint16_t wHour = 0;  // 0..23
+    std::uint16_t wMinute = 0;
+    std::uint16_t wSecond = 0;
+    std::uint16_t wMilliseconds = 0;
+
+    friend bool operator==(const ClockRecord&, const ClockRecord&) = default;
+};
+
+// What the clock update needs of the operating system. One implementation per OS lives in
+// platform/; tests use a recording fake and never the real one.
+class SystemClock {
+public:
+    virtual ~SystemClock() = default;
+
+    // The standard-time zone bias in minutes, such that UTC = local time + bias: positive
+    // west of Greenwich (New York +300), negative east of it (Sydney -600). Daylight saving
+    // time never enters it.
+    virtual std::int32_t biasMinutes() const = 0;
+
+    // Sets the system clock to the UTC time of the record. True when the OS accepted it;
+    // false when it refused (typically: no right to set the clock).
+    virtual bool setSystemTime(const ClockRecord& utc) = 0;
+};
+
+}  // namespace timesync
