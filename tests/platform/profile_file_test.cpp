@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -204,6 +207,44 @@ TEST(ProfileWrite, CrashBeforeRenameLeavesTheOldFile)
     // The stray temporary file disturbs neither reading nor the next write.
     EXPECT_FALSE(writeProfileString(path, "S", "k", "new"));
     EXPECT_EQ(readBytes(path), kNew);
+}
+
+// Makes the calling process root of a user and mount namespace of its own, where it may mount
+// a small file system without touching the machine's.
+bool enterPrivateMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+TEST(ProfileWrite, FullDiskLeavesTheOldFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("a.ini");
+    enum { kOk = 0, kNoNamespace = 77, kWriteSucceeded = 1, kFileChanged = 2 };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!enterPrivateMountNamespace() || ::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(kNoNamespace);
+        writeBytes(path, kOld);
+        // Fill the file system up to the last few bytes.
+        std::ofstream(folder.file("filler"), std::ios::binary) << std::string(64 * 1024, 'f');
+        if (!writeProfileString(path, "S", "k", std::string(8000, 'n')))
+            ::_exit(kWriteSucceeded);
+        ::_exit(readBytes(path) == kOld && folder.names() == std::set<std::string>{"a.ini", "filler"} ? kOk : kFileChanged);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no user and mount namespace for a small file system here";
+    EXPECT_EQ(WEXITSTATUS(status), kOk) << "1: the write succeeded, 2: the old file changed";
 }
 
 TEST(ProfileWrite, WriterKilledAtAnyMomentLeavesAWholeFile)
