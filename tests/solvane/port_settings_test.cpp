@@ -266,6 +266,28 @@ TEST(PortSettingsStore, EachWorkingFolderHasItsOwnFile)
     EXPECT_EQ(readBytes(second.path()), "[Port]\r\nPort=COM2\r\n");
 }
 
+TEST(PortSettingsStore, RemovedWorkingFolderNamesNoOtherFile)
+{
+    TempFolder parent;
+    const std::string folder = parent.file("work");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WorkingDirectoryScope cwd(folder);
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    const bool rootFileBefore = std::filesystem::exists("/GPSdata.ini");
+
+    PortSettingsStore store;
+    store.LoadPortSettings();
+    EXPECT_EQ(store.SettingsDir, "");
+    EXPECT_EQ(store.PortSettings, kDefaults);
+    try {
+        store.SavePortSettings(true);
+        FAIL() << "no error";
+    } catch (const solvane::EIniFileException& e) {
+        EXPECT_STREQ(e.what(), "Unable to write to GPSdata.ini");
+    }
+    EXPECT_EQ(std::filesystem::exists("/GPSdata.ini"), rootFileBefore) << "nothing written at the root";
+}
+
 struct FailureCase {
     const char* legend;
     // Breaks the settings folder after the load; the save must then fail.
