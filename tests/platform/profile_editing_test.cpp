@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,24 @@ TEST(ProfileEdit, RefusesWhatCannotBeOneKeyLine)
             << testing::PrintToString(w.section) << " " << testing::PrintToString(w.key) << " "
             << testing::PrintToString(w.value);
         EXPECT_EQ(document.bytes(), before);
+    }
+}
+
+TEST(ProfileEdit, WrittenValueReadsBackFromAnyText)
+{
+    // Texts made of the characters that give lines their meaning, in random order.
+    const std::string alphabet = "[]=; \t\v\r\n\r\nSkSkv\0\xFF\xFE\"'"s;
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        ProfileDocument document(text);
+        ASSERT_TRUE(document.setString("S", "k", "value"));
+        ASSERT_TRUE(document.setString("T", "k", "other"));
+        const ProfileDocument reread(document.bytes());
+        ASSERT_EQ(reread.find("S", "k"), "value") << testing::PrintToString(text);
+        ASSERT_EQ(reread.find("T", "k"), "other") << testing::PrintToString(text);
     }
 }
 
