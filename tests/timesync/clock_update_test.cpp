@@ -192,6 +192,17 @@ TEST(ClockUpdate, RefusedClockIsReportedNotThrown)
     EXPECT_EQ(timesync::kUpdateFailedText, "Update failed");
 }
 
+TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
+{
+    // A Monday, 700 ms past the second: the record keeps the second and carries no
+    // milliseconds and no day of week.
+    const double value = *timesync::tryEncodeDateTime({2024, 1, 1, 12, 0, 0, 700});
+    testsupport::RecordingClock clock;
+    EXPECT_TRUE(timesync::SetClock(value, clock, kClockModeLocal));
+    ASSERT_EQ(clock.records.size(), 1u);
+    EXPECT_EQ(clock.records[0], utc(2024, 1, 1, 12, 0, 0));
+}
+
 // From sentence to clock: which sentences fire the hourly update, and what it sets.
 TEST(HourlyTrigger, FiresOnTheFullHourOfTheStoredTime)
 {
