@@ -37,9 +37,9 @@ struct ClockUpdateInput {
 // The update behind the window's Button1Click. Past the guard on Edit1's length it builds the
 // value from GpsTime's time of day and date (Long with saveTime: ComputerTime's date instead;
 // Short: one second later than GpsTime, with every carry) and hands it to SetClock.
-// Fields that form no date and time throw ConvertError before the clock is touched, with the
-// English message in the Long variant and the Dutch one in the Short variant; the separators
-// are the user's. UI thread; reads the clock's bias and sets it at most once each.
+// Fields that form no date and time throw ConvertError before the clock is touched; its
+// message quotes the date and time with "'" in the Long variant and "''" in the Short one,
+// joined by the user's separators. UI thread; reads the clock's bias and sets it at most once each.
 UpdateResult runClockUpdate(const ClockUpdateInput& input, SystemClock& clock,
                             const DateTimeSeparators& separators = {});
 
