@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "timesync/local_time_source.h"
+
+namespace platform {
+
+// The computer's current local date and time, with milliseconds, read from the OS clock
+// (CLOCK_REALTIME) and split in the zone in force: TZ when set, else the system zone. Each
+// now() re-reads TZ (tzset). Call from the UI thread (the zone functions of the C library
+// are not thread-safe).
+std::unique_ptr<timesync::LocalTimeSource> makeLocalTimeSource();
+
+}  // namespace platform

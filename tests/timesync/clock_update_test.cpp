@@ -1,0 +1,242 @@
+#include "timesync/clock_update.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/legend_name.h"
+#include "tests/support/recording_clock.h"
+#include "tests/timesync/printers.h"
+#include "timesync/convert_error.h"
+#include "timesync/display_texts.h"
+
+namespace {
+
+using timesync::ClockRecord;
+using timesync::ClockUpdateInput;
+using timesync::ComputerTime;
+using timesync::GpsTime;
+using timesync::kClockModeLocal;
+using timesync::kClockModeUtc;
+using timesync::RmcVariant;
+using timesync::runClockUpdate;
+using timesync::UpdateResult;
+
+constexpr std::size_t kGpsTextLength = 24;  // what a good sentence leaves in Edit1
+
+ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
+{
+    ClockRecord r;
+    r.wYear = static_cast<std::uint16_t>(year);
+    r.wMonth = static_cast<std::uint16_t>(month);
+    r.wDay = static_cast<std::uint16_t>(day);
+    r.wHour = static_cast<std::uint16_t>(hour);
+    r.wMinute = static_cast<std::uint16_t>(minute);
+    r.wSecond = static_cast<std::uint16_t>(second);
+    return r;  // day of week and milliseconds stay 0
+}
+
+ClockUpdateInput gpsUpdate(RmcVariant variant, GpsTime gps, int clockMode)
+{
+    ClockUpdateInput in;
+    in.edit1Length = kGpsTextLength;
+    in.variant = variant;
+    in.gpsTime = gps;
+    in.clockModeIndex = clockMode;
+    return in;
+}
+
+// English edition with "No date change": the date comes from the computer's local clock.
+ClockUpdateInput noDateChange(GpsTime gps, ComputerTime local, int clockMode)
+{
+    ClockUpdateInput in = gpsUpdate(RmcVariant::Long, gps, clockMode);
+    in.saveTime = true;
+    in.computerTime = local;
+    return in;
+}
+
+// A GPS date that no row with "No date change" may use.
+constexpr std::uint16_t kIgnoredDay = 1, kIgnoredMonth = 1, kIgnoredYear = 2094;
+
+struct UpdateCase {
+    const char* legend;
+    ClockUpdateInput input;
+    std::int32_t bias;
+    ClockRecord set;
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* os) { testsupport::PrintLegend(c, os); }
+
+class UpdateTable : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(UpdateTable, SetsTheClockOnce)
+{
+    const auto& c = GetParam();
+    testsupport::RecordingClock clock;
+    clock.bias = c.bias;
+    EXPECT_EQ(runClockUpdate(c.input, clock), UpdateResult::Updated);
+    EXPECT_EQ(clock.biasReads, 1);
+    ASSERT_EQ(clock.records.size(), 1u);
+    EXPECT_EQ(clock.records[0], c.set);
+}
+
+const UpdateCase kUpdateCases[] = {
+    // GPS date and time (English edition: already a second ahead of the sentence).
+    {"bias 0 local", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0, utc(2016, 3, 15, 12, 0, 0)},
+    {"bias 0 UTC sets the same", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), 0, utc(2016, 3, 15, 12, 0, 0)},
+    {"local mode sets GPS time as UTC", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), -600, utc(2016, 3, 15, 12, 0, 0)},
+    {"UTC mode east back over new year", gpsUpdate(RmcVariant::Long, {5, 0, 0, 1, 1, 2016}, kClockModeUtc), -600, utc(2015, 12, 31, 19, 0, 0)},
+    {"UTC mode west into a leap day", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, kClockModeUtc), 300, utc(2024, 2, 29, 3, 0, 0)},
+    {"unselected mode counts as local", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, -1), 300, utc(2024, 2, 28, 22, 0, 0)},
+
+    // Dutch edition: the time as sent, one second added with every carry.
+    {"short adds a second", gpsUpdate(RmcVariant::Short, {12, 34, 59, 15, 3, 2016}, kClockModeLocal), -60, utc(2016, 3, 15, 12, 35, 0)},
+    {"short second carries into new year", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, kClockModeLocal), 0, utc(2017, 1, 1, 0, 0, 0)},
+    {"short UTC mode after the second", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, kClockModeUtc), -60, utc(2016, 12, 31, 23, 0, 0)},
+    {"short has no date change",
+     [] { auto in = noDateChange({14, 0, 0, 15, 3, 2016}, {2016, 3, 16, 0, 30, 0}, kClockModeLocal); in.variant = RmcVariant::Short; return in; }(),
+     -600, utc(2016, 3, 15, 14, 0, 1)},
+
+    // English edition with "No date change": the computer's local date turned into the UTC date.
+    {"east before UTC midnight takes a day off",
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, kClockModeLocal), -600, utc(2016, 3, 14, 15, 15, 7)},
+    {"east at local ten keeps the date",
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 10, 0, 6}, kClockModeLocal), -600, utc(2016, 3, 15, 0, 0, 7)},
+    {"west after UTC midnight adds a day",
+     noDateChange({1, 30, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 20, 30, 6}, kClockModeLocal), 300, utc(2016, 3, 16, 1, 30, 7)},
+    {"west a minute before UTC midnight keeps the date",
+     noDateChange({23, 59, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 6}, kClockModeLocal), 300, utc(2016, 3, 15, 23, 59, 7)},
+    {"west at UTC midnight adds a day",
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 19, 0, 6}, kClockModeLocal), 300, utc(2016, 3, 16, 0, 0, 7)},
+    {"date change and UTC mode together",
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, kClockModeUtc), -600, utc(2016, 3, 14, 5, 15, 7)},
+    {"east date change over March 1st of a leap year",
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 1, 1, 15, 2}, kClockModeLocal), -600, utc(2016, 2, 29, 15, 15, 7)},
+
+    // The hourly update at UTC midnight comes from the sentence stamped 23:59:59, while the
+    // computer's clock, if right, still reads the minute before UTC midnight. The new UTC
+    // date is still the one set, in every zone.
+    {"midnight UTC beside a computer still short of it, UTC zone",
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 23, 59, 59}, kClockModeLocal), 0, utc(2016, 3, 16, 0, 0, 0)},
+    {"midnight UTC beside a computer still short of it, east",
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 9, 59, 59}, kClockModeLocal), -600, utc(2016, 3, 16, 0, 0, 0)},
+    {"midnight UTC beside a computer still short of it, west",
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 59}, kClockModeLocal), 300, utc(2016, 3, 16, 0, 0, 0)},
+    {"midnight UTC beside a computer a moment past it, east",
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 10, 0, 1}, kClockModeLocal), -600, utc(2016, 3, 16, 0, 0, 0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateTable, testing::ValuesIn(kUpdateCases), testsupport::LegendName());
+
+TEST(ClockUpdate, RunsOnlyWhenEdit1HoldsMoreThan15Characters)
+{
+    // Even fields that form no date are not looked at while the guard holds.
+    for (const std::size_t length : {std::size_t{0}, std::string("Bad data").size(), std::size_t{15}}) {
+        testsupport::RecordingClock clock;
+        ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {}, kClockModeLocal);
+        in.edit1Length = length;
+        EXPECT_EQ(runClockUpdate(in, clock), UpdateResult::NotRun) << length;
+        EXPECT_EQ(clock.biasReads, 0);
+        EXPECT_TRUE(clock.records.empty());
+    }
+    testsupport::RecordingClock clock;
+    ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal);
+    in.edit1Length = 16;
+    EXPECT_EQ(runClockUpdate(in, clock), UpdateResult::Updated);
+}
+
+std::string updateError(const ClockUpdateInput& in, const timesync::DateTimeSeparators& separators,
+                        testsupport::RecordingClock& clock)
+{
+    try {
+        runClockUpdate(in, clock, separators);
+    } catch (const timesync::ConvertError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(ClockUpdate, FieldsThatFormNoDateStopBeforeTheClockIsTouched)
+{
+    const struct {
+        const char* legend;
+        ClockUpdateInput input;
+        timesync::DateTimeSeparators separators;
+        const char* message;
+    } cases[] = {
+        {"typed into an empty window", gpsUpdate(RmcVariant::Long, {}, kClockModeLocal), {},
+         "'0/0/0 0:0:0.0' is not a valid date and time"},
+        {"damaged sentence, German separators", gpsUpdate(RmcVariant::Long, {99, 61, 62, 23, 13, 2094}, kClockModeUtc),
+         {".", ":", ","}, "'2094.13.23 99:61:62,0' is not a valid date and time"},
+        {"Dutch wording", gpsUpdate(RmcVariant::Short, {12, 0, 60, 31, 4, 2016}, kClockModeLocal), {},
+         "''2016/4/31 12:0:60.0'' is not a valid date and time"},
+        {"no date change with a month 13 from the GPS still sets nothing",
+         noDateChange({24, 0, 0, 1, 13, 2094}, {2016, 3, 15, 0, 0, 0}, kClockModeLocal), {},
+         "'2016/3/15 24:0:0.0' is not a valid date and time"},
+    };
+    for (const auto& c : cases) {
+        testsupport::RecordingClock clock;
+        EXPECT_EQ(updateError(c.input, c.separators, clock), c.message) << c.legend;
+        EXPECT_EQ(clock.biasReads, 0) << c.legend;
+        EXPECT_TRUE(clock.records.empty()) << c.legend;
+    }
+}
+
+TEST(ClockUpdate, RefusedClockIsReportedNotThrown)
+{
+    testsupport::RecordingClock clock;
+    clock.refuse = true;
+    EXPECT_EQ(runClockUpdate(gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), clock),
+              UpdateResult::Refused);
+    EXPECT_EQ(clock.records.size(), 1u);
+    EXPECT_EQ(timesync::kUpdateFailedText, "Update failed");
+}
+
+TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
+{
+    // A Monday, 700 ms past the second: the record keeps the second and carries no
+    // milliseconds and no day of week.
+    const double value = *timesync::tryEncodeDateTime({2024, 1, 1, 12, 0, 0, 700});
+    testsupport::RecordingClock clock;
+    EXPECT_TRUE(timesync::SetClock(value, clock, kClockModeLocal));
+    ASSERT_EQ(clock.records.size(), 1u);
+    EXPECT_EQ(clock.records[0], utc(2024, 1, 1, 12, 0, 0));
+}
+
+// From sentence to clock: which sentences fire the hourly update, and what it sets.
+TEST(HourlyTrigger, FiresOnTheFullHourOfTheStoredTime)
+{
+    const struct {
+        const char* legend;
+        const char* sentence;
+        RmcVariant variant;
+        std::optional<ClockRecord> set;  // nullopt: no trigger
+    } cases[] = {
+        {"long: a second before the hour", "$GPRMC,125959.00,A,,,,,,,150316,,", RmcVariant::Long, utc(2016, 3, 15, 13, 0, 0)},
+        {"long: on the hour", "$GPRMC,130000.00,A,,,,,,,150316,,", RmcVariant::Long, std::nullopt},
+        {"long: a second past", "$GPRMC,130001.00,A,,,,,,,150316,,", RmcVariant::Long, std::nullopt},
+        {"long: midnight UTC, new year", "$GPRMC,235959.00,A,,,,,,,311216,,", RmcVariant::Long, utc(2017, 1, 1, 0, 0, 0)},
+        {"short: on the hour", "$GPRMC,140000,A,,,,,,,150316,,", RmcVariant::Short, utc(2016, 3, 15, 14, 0, 1)},
+        {"short: a second before", "$GPRMC,135959,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},
+        {"short: minute 0 but not second 0", "$GPRMC,140001,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},
+        {"short: second 0 but not minute 0", "$GPRMC,141000,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        GpsTime gps;
+        ASSERT_TRUE(timesync::ExtractRmcTime(c.sentence, c.variant, gps)) << c.legend;
+        testsupport::RecordingClock clock;
+        if (timesync::isHourlyTrigger(gps)) {
+            ClockUpdateInput in = gpsUpdate(c.variant, gps, kClockModeLocal);
+            in.edit1Length = timesync::FormatGpsTime(gps).size();
+            runClockUpdate(in, clock);
+        }
+        if (c.set) {
+            ASSERT_EQ(clock.records.size(), 1u) << c.legend;
+            EXPECT_EQ(clock.records[0], *c.set) << c.legend;
+        } else {
+            EXPECT_TRUE(clock.records.empty()) << c.legend;
+        }
+    }
+}
+
+}  // namespace
