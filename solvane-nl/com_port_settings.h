@@ -36,6 +36,8 @@ struct ParitySettings {
     ParityBits Bits = ParityBits::None;
     bool Check = false;    // test received bytes for parity errors
     bool Replace = false;  // replace bytes with a parity error
+
+    friend bool operator==(const ParitySettings&, const ParitySettings&) = default;
 };
 
 struct FlowControlSettings {
@@ -49,11 +51,15 @@ struct FlowControlSettings {
     bool TxContinueOnXoff = false;
     char XonChar = 17;
     char XoffChar = 19;
+
+    friend bool operator==(const FlowControlSettings&, const FlowControlSettings&) = default;
 };
 
 struct BufferSettings {
     int InputSize = 1024;   // bytes of the driver's receive queue
     int OutputSize = 1024;  // bytes of the driver's transmit queue
+
+    friend bool operator==(const BufferSettings&, const BufferSettings&) = default;
 };
 
 // Milliseconds; ReadInterval -1: a read returns at once with what is waiting.
@@ -63,6 +69,8 @@ struct TimeoutSettings {
     int ReadTotalConstant = 0;
     int WriteTotalMultiplier = 100;
     int WriteTotalConstant = 1000;
+
+    friend bool operator==(const TimeoutSettings&, const TimeoutSettings&) = default;
 };
 
 struct ComPortSettings {
