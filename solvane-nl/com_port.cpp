@@ -269,10 +269,17 @@ void TComPort::handOver(std::string_view chunk)
     for (TComDataPacket* packet : packets) {
         if (std::find(packets_.begin(), packets_.end(), packet) == packets_.end())
             continue;
-        try {
-            packet->HandleData(chunk);
-        } catch (...) {
-            // A failing packet handler costs its own packet only; the data keeps flowing.
+        // A failing packet handler costs its own packet only. The packet component keeps the
+        // text behind that packet; framing it on at once (an empty chunk) gives the chunk's
+        // other packets now rather than with the next chunk.
+        for (std::string_view data = chunk;; data = {}) {
+            try {
+                packet->HandleData(data);
+                break;
+            } catch (...) {
+            }
+            if (!*alive)
+                return;
         }
         if (!*alive)
             return;

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <memory>
 #include <string>
@@ -207,6 +208,27 @@ TEST_F(ComPortTest, FailedReopenLeavesThePortClosedWithEveryChoiceKept)
     EXPECT_EQ(line().c_ospeed, 19200u) << "the failed batch is over: changes apply at once";
 }
 
+TEST_F(ComPortTest, SettingsFileLoadsAsOneBatchAndStoresWhatIsHeld)
+{
+    testsupport::PseudoTerminal second;
+    map.map("COM2", second.slavePath());
+    const std::string path = map.root() + "/GPSclock.ini";
+    std::ofstream(path) << "[ComPort]\r\nPort=COM2\r\nBaudRate=9600\r\nStopBits=2\r\n";
+    port.Open();
+    port.LoadFromIni(path);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close", "open"}));
+    const termios2 t = *testsupport::openLineSettings(second.slavePath());
+    EXPECT_EQ(t.c_ospeed, 9600u);
+    EXPECT_EQ(t.c_cflag & CSTOPB, unsigned(CSTOPB));
+
+    const std::string stored = map.root() + "/stored.ini";
+    port.StoreToIni(stored);
+    std::ifstream file(stored);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("Port=COM2"), std::string::npos) << text;
+    EXPECT_NE(text.find("BaudRate=9600"), std::string::npos) << text;
+}
+
 TEST_F(ComPortTest, HandsReceivedBytesToThePacketWithoutNulBytes)
 {
     std::string received;
@@ -299,11 +321,11 @@ TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
             throw std::runtime_error("'2094/13/23 99:61:62.0' is not a valid date and time");
     };
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$G"));
-    ASSERT_TRUE(receive(1));
-    ASSERT_TRUE(pty->write("PGGA\r\n$GPRMC,2\r\n$G"));
+    // One chunk, two packets: the second comes at once, not with the next chunk.
+    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$GPGGA\r\n$GPRMC,3\r\n$G"));
     ASSERT_TRUE(receive(2));
-    EXPECT_EQ(packets[1], "$GPRMC,2\r\n$G");
+    testsupport::runEventsFor(50ms);
+    EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,3\r\n$G"}));
 }
 
 TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
