@@ -31,7 +31,8 @@ class TComDataPacket;
 // the waiting bytes in one read (at most Buffer.InputSize of them), drops NUL bytes when
 // DiscardNull is on, raises OnRxSignal(false) once that read has emptied the input queue, and
 // hands the bytes as one chunk to every bound packet component, then to OnRxData. An
-// exception that leaves a packet handler is dropped; the next chunk is handled as usual.
+// exception that leaves a packet handler costs that packet only: it is dropped, and the
+// other packets and chunks are handled as usual.
 //
 // A vanished line (receiver unplugged) closes the port (OnAfterClose) and raises
 // OnConnectionLost once, with "ReadFile function failed (win error code: 5)".

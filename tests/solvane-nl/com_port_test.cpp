@@ -4,6 +4,9 @@
 
 #include <time.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -276,8 +279,15 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
         largestPending = std::max(largestPending, packet.pending().size());
         total += chunk.size();
     };
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    tick.start(10);
     port.Open();
-    // A packet begun and never ended, then a megabyte without a stop text.
+    // A packet begun and never ended, then a megabyte without a stop text, as fast as the
+    // pseudo-terminal takes it.
     const std::string burst = "$GPRMC," + std::string(1 << 20, 'x');
     std::thread sender([&] { EXPECT_TRUE(pty->write(burst)); });
     EXPECT_TRUE(testsupport::runEventsUntil([&] { return total == burst.size(); }, 60s));
@@ -285,6 +295,7 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
     EXPECT_LE(largestChunk, 1024u);
     EXPECT_LT(largestPending, 2048u);
     EXPECT_TRUE(packets.empty());
+    EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
 }
 
 TEST_F(ComPortTest, VanishedLineClosesThePortReportsOnceAndOpensAgain)
