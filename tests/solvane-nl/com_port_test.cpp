@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -360,6 +361,13 @@ TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)
     map.map("COM2", "/dev/null");
     map.map("COM4", map.root() + "/unplugged");
     EXPECT_EQ(port.RegisteredPorts(), (std::vector<std::string>{"CNCA0", "COM1", "COM10", "COM2", "com3"}));
+
+    // A port map folder that cannot be read (here: a link to itself) is an error, not an
+    // empty list.
+    const std::string loop = map.root() + "/loop";
+    std::filesystem::create_symlink(loop, loop);
+    port.PortNameRoots.portMap = loop;
+    EXPECT_EQ(errorOf([&] { port.RegisteredPorts(); }), "Registry error (win error code: 40)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -277,6 +278,11 @@ TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBi
     solvane::TCommPortSet expected;
     expected.set(3).set(7).set(10).set(255);
     EXPECT_EQ(ports, expected);
+
+    const std::string loop = map.root() + "/loop";  // a port map folder that cannot be read
+    std::filesystem::create_symlink(loop, loop);
+    port.PortNameRoots.portMap = loop;
+    EXPECT_TRUE(port.GetExistingCommPorts().none());
 }
 
 }  // namespace
