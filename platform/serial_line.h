@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+enum class LineParity { None, Odd, Even, Mark, Space };
+enum class LineStopBits { One, OnePointFive, Two };  // 1.5 is set as 2 where the OS has no 1.5
+
+// How a serial line is set up. Received bytes pass unchanged: no echo, no line editing, no
+// character translation, and no parity test unless checkParity is set.
+struct LineSettings {
+    std::uint32_t baudRate = 9600;  // bits per second; any rate the driver accepts
+    int dataBits = 8;               // 5 to 8; others are taken as 8
+    LineParity parity = LineParity::None;
+    LineStopBits stopBits = LineStopBits::One;
+    bool checkParity = false;    // test received bytes for parity errors
+    bool rtsCtsFlow = false;     // hardware handshake on RTS and CTS
+    bool xonXoffOutput = false;  // stop sending on XOFF, go on at XON
+    bool xonXoffInput = false;   // send XOFF/XON when the input queue fills/empties
+    char xonChar = 0x11;
+    char xoffChar = 0x13;
+    bool dtr = true;  // DTR asserted while the line is open
+    bool rts = true;  // RTS asserted while the line is open (rtsCtsFlow drives RTS itself)
+
+    friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+
+// A failure of the OS while opening, setting up or reading a line. Keeps the OS error number
+// (errno on Linux) and the OS message for it ("Device or resource busy"), which the
+// components put into their own texts.
+class SerialError : public std::runtime_error {
+public:
+    enum class Stage { Open, Configure, Read };
+
+    SerialError(Stage stage, int osError, const std::string& osMessage)
+        : std::runtime_error(osMessage), stage_(stage), osError_(osError)
+    {
+    }
+
+    Stage stage() const { return stage_; }
+    int osError() const { return osError_; }
+    std::string osMessage() const { return what(); }
+
+private:
+    Stage stage_;
+    int osError_;
+};
+
+// The OS message for an OS error number ("No such file or directory" for ENOENT).
+std::string osErrorMessage(int osError);
+
+// One serial line, opened by device path. Opens only terminal devices of the serial kinds,
+// exclusively (a second opener, in this process or another, fails with "Device or resource
+// busy", root included), non-blocking and raw. Owned by one component and used on one thread.
+class SerialLine {
+public:
+    enum class ReadStatus {
+        Data,      // `count` bytes were read
+        Nothing,   // no byte was waiting
+        Vanished,  // the device has gone (receiver unplugged, hang-up); close the line
+    };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Nothing;
+        std::size_t count = 0;
+        int osError = 0;  // Vanished: the OS error number (EIO for a hang-up without one)
+    };
+
+    SerialLine() = default;
+    ~SerialLine();
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
+    // Opens the device at path (a symbolic link is followed), sets it up and throws away
+    // input that was waiting from before. Throws SerialError: stage Open when the device
+    // cannot be opened, is not a serial terminal (ENOTTY, "Not a serial device") or is in
+    // use; stage Configure when the driver refuses the settings (the line is then closed).
+    // Modem-line requests that the device does not know (pseudo-terminals) are skipped.
+    void open(const std::string& path, const LineSettings& settings);
+
+    // Sets up an open line anew; received bytes are kept. Throws SerialError (Configure).
+    void configure(const LineSettings& settings);
+
+    // Releases the device. Harmless on a closed line.
+    void close() noexcept;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // The OS handle of the open line (the file descriptor), -1 when closed. For watching
+    // the line for input; never read from or closed by anyone else.
+    int descriptor() const { return descriptor_; }
+
+    // Bytes waiting in the driver's input queue. Throws SerialError (Read).
+    std::size_t bytesWaiting() const;
+
+    // Reads at most `size` waiting bytes into `buffer` without waiting. Throws SerialError
+    // (Read) for failures other than a vanished device.
+    ReadResult read(char* buffer, std::size_t size);
+
+private:
+    int descriptor_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace platform {
+
+// Watches an open serial line on the UI thread's event loop and calls onReadable whenever
+// bytes are waiting or the line has hung up: no timer, no thread. The callback must read (a
+// hung-up line stays "readable"; the reader closes it and stops the notifier).
+//
+// While onReadable runs the watch is paused, so a handler that runs a nested event loop (a
+// modal box) is not entered again; the watch resumes when it returns. The callback may stop
+// or destroy this notifier. Create, use and destroy on the UI thread; a Qt application
+// object must exist.
+class SerialNotifier {
+public:
+    SerialNotifier(int descriptor, std::function<void()> onReadable);
+    ~SerialNotifier();
+    SerialNotifier(const SerialNotifier&) = delete;
+    SerialNotifier& operator=(const SerialNotifier&) = delete;
+
+    // Ends the watch for good; no further call follows, also not after a running one.
+    void stop();
+
+private:
+    void activated();
+
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void()> onReadable_;
+    bool stopped_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform

@@ -1,0 +1,312 @@
+#include "solvane-nl/com_port.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "platform/serial_notifier.h"
+#include "solvane-nl/com_data_packet.h"
+#include "solvane-nl/com_port_line_settings.h"
+
+namespace solvane_nl {
+
+namespace {
+
+// A read takes at most the input queue's size, as the driver's queue of the original held
+// no more; clamped so that a wild setting cannot ask for nothing or for a huge buffer.
+std::size_t readLimit(const BufferSettings& buffer)
+{
+    return static_cast<std::size_t>(std::clamp(buffer.InputSize, 1, 64 * 1024));
+}
+
+// Whether two settings set the line up alike (DiscardNull, the queue sizes and the time-outs
+// govern the reading, not the line).
+bool sameLine(const ComPortSettings& a, const ComPortSettings& b)
+{
+    return lineSettingsFor(a) == lineSettingsFor(b);
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool lessIgnoringCase(const std::string& a, const std::string& b)
+{
+    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                   [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                                      [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+    return less || (!greater && a < b);  // "com1" and "COM1" in a fixed order
+}
+
+}  // namespace
+
+TComPort::TComPort() = default;
+
+TComPort::~TComPort()
+{
+    *alive_ = false;
+    notifier_.reset();
+    line_.close();
+}
+
+void TComPort::SetPort(const std::string& port)
+{
+    ComPortSettings changed = settings_;
+    changed.Port = port;
+    SetSettings(changed);
+}
+
+void TComPort::SetBaudRate(BaudRate rate)
+{
+    ComPortSettings changed = settings_;
+    changed.baudRate = rate;
+    SetSettings(changed);
+}
+
+void TComPort::SetCustomBaudRate(std::int32_t bitsPerSecond)
+{
+    ComPortSettings changed = settings_;
+    changed.CustomBaudRate = bitsPerSecond;
+    SetSettings(changed);
+}
+
+void TComPort::SetDataBits(DataBits bits)
+{
+    ComPortSettings changed = settings_;
+    changed.dataBits = bits;
+    SetSettings(changed);
+}
+
+void TComPort::SetStopBits(StopBits bits)
+{
+    ComPortSettings changed = settings_;
+    changed.stopBits = bits;
+    SetSettings(changed);
+}
+
+void TComPort::SetParity(const ParitySettings& parity)
+{
+    ComPortSettings changed = settings_;
+    changed.Parity = parity;
+    SetSettings(changed);
+}
+
+void TComPort::SetFlowControl(const FlowControlSettings& flow)
+{
+    ComPortSettings changed = settings_;
+    changed.FlowControl = flow;
+    SetSettings(changed);
+}
+
+void TComPort::SetDiscardNull(bool discard)
+{
+    ComPortSettings changed = settings_;
+    changed.DiscardNull = discard;
+    SetSettings(changed);
+}
+
+void TComPort::SetSettings(const ComPortSettings& settings)
+{
+    const bool portChanged = settings.Port != settings_.Port;
+    const bool lineChanged = !sameLine(settings, settings_);
+    settings_ = settings;
+    if (updateDepth_ > 0) {
+        pendingPortChange_ = pendingPortChange_ || portChanged;
+        pendingLineChange_ = pendingLineChange_ || lineChanged;
+        return;
+    }
+    applyChanges(portChanged, lineChanged);
+}
+
+void TComPort::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void TComPort::EndUpdate()
+{
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
+        return;
+    applyChanges(std::exchange(pendingPortChange_, false), std::exchange(pendingLineChange_, false));
+}
+
+void TComPort::applyChanges(bool portChanged, bool lineChanged)
+{
+    if (!Connected())
+        return;
+    if (portChanged) {
+        Close();
+        Open();  // sets the line up with every new setting
+        return;
+    }
+    if (lineChanged) {
+        try {
+            line_.configure(lineSettingsFor(settings_));
+        } catch (const platform::SerialError& error) {
+            throw ComPortError("SetCommState function failed", error.osError());
+        }
+    }
+}
+
+void TComPort::Open()
+{
+    if (Connected())
+        return;
+    try {
+        const auto path = platform::resolvePortName(settings_.Port, PortNameRoots);
+        if (!path)  // a name that can stand for no device fails as a missing one
+            throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
+        line_.open(*path, lineSettingsFor(settings_));
+    } catch (const platform::SerialError& error) {
+        if (error.stage() == platform::SerialError::Stage::Configure)
+            throw ComPortError("SetCommState function failed", error.osError());
+        throw ComPortError("Unable to open com port", error.osError());
+    }
+    notifier_ = std::make_unique<platform::SerialNotifier>(line_.descriptor(), [this] { onReadable(); });
+    if (OnAfterOpen)
+        OnAfterOpen();
+}
+
+void TComPort::Close()
+{
+    if (!Connected())
+        return;
+    ++session_;
+    notifier_.reset();
+    line_.close();
+    setRxSignal(false);
+    if (OnAfterClose)
+        OnAfterClose();
+}
+
+std::vector<std::string> TComPort::RegisteredPorts() const
+{
+    platform::PortListing listing = platform::listPortNames(PortNameRoots);
+    if (listing.osError != 0)
+        throw ComPortError("Registry error", listing.osError);
+    std::sort(listing.names.begin(), listing.names.end(), lessIgnoringCase);
+    return std::move(listing.names);
+}
+
+void TComPort::BindDataPacket(TComDataPacket& packet)
+{
+    if (std::find(packets_.begin(), packets_.end(), &packet) == packets_.end())
+        packets_.push_back(&packet);
+}
+
+void TComPort::UnbindDataPacket(TComDataPacket& packet)
+{
+    packets_.erase(std::remove(packets_.begin(), packets_.end(), &packet), packets_.end());
+}
+
+void TComPort::setRxSignal(bool lit)
+{
+    if (rxSignal_ == lit)
+        return;
+    rxSignal_ = lit;
+    if (OnRxSignal) {
+        try {
+            OnRxSignal(lit);
+        } catch (...) {
+            // The lamp is no reason to stop receiving.
+        }
+    }
+}
+
+void TComPort::onReadable()
+{
+    const std::shared_ptr<bool> alive = alive_;
+    const std::uint64_t session = session_;
+    // The lamp handler may close the port or destroy the component.
+    auto gone = [&] { return !*alive || session_ != session; };
+
+    std::size_t waiting = 0;
+    try {
+        waiting = line_.bytesWaiting();
+    } catch (const platform::SerialError&) {
+        // A hung-up line refuses the count; the read below tells it for sure.
+    }
+    if (waiting > 0)
+        setRxSignal(true);
+    if (gone())
+        return;
+
+    std::string chunk(std::clamp<std::size_t>(waiting, 1, readLimit(settings_.Buffer)), '\0');
+    platform::SerialLine::ReadResult result;
+    try {
+        result = line_.read(chunk.data(), chunk.size());
+    } catch (const platform::SerialError& error) {
+        loseConnection(error.osError());
+        return;
+    }
+    if (result.status == platform::SerialLine::ReadStatus::Vanished) {
+        loseConnection(result.osError);
+        return;
+    }
+    chunk.resize(result.count);
+    if (settings_.DiscardNull)
+        chunk.erase(std::remove(chunk.begin(), chunk.end(), '\0'), chunk.end());
+
+    try {
+        if (line_.bytesWaiting() == 0)
+            setRxSignal(false);
+    } catch (const platform::SerialError&) {
+        // Left lit; the next event finds out what became of the line.
+    }
+    if (gone() || chunk.empty())
+        return;
+    handOver(chunk);
+}
+
+void TComPort::handOver(std::string_view chunk)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    // A packet handler may unbind packets, so walk a copy and skip what has left meanwhile.
+    const std::vector<TComDataPacket*> packets = packets_;
+    for (TComDataPacket* packet : packets) {
+        if (std::find(packets_.begin(), packets_.end(), packet) == packets_.end())
+            continue;
+        // A failing packet handler costs its own packet only. The packet component keeps the
+        // text behind that packet; framing it on at once (an empty chunk) gives the chunk's
+        // other packets now rather than with the next chunk.
+        for (std::string_view data = chunk;; data = {}) {
+            try {
+                packet->HandleData(data);
+                break;
+            } catch (...) {
+            }
+            if (!*alive)
+                return;
+        }
+        if (!*alive)
+            return;
+    }
+    if (OnRxData) {
+        try {
+            OnRxData(chunk);
+        } catch (...) {
+        }
+    }
+}
+
+void TComPort::loseConnection(int osError)
+{
+    const ComPortError error("ReadFile function failed", osError);
+    const std::shared_ptr<bool> alive = alive_;
+    try {
+        Close();
+    } catch (...) {
+        // OnAfterClose failed; the event loop takes no exceptions.
+    }
+    if (*alive && OnConnectionLost) {
+        try {
+            OnConnectionLost(error);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace solvane_nl

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/port_names.h"
+#include "platform/serial_line.h"
+#include "solvane-nl/com_port_error.h"
+#include "solvane-nl/com_port_settings.h"
+
+namespace platform {
+class SerialNotifier;
+}
+
+namespace solvane_nl {
+
+class TComDataPacket;
+
+// The port component of the Dutch edition: owns the serial line and its settings, and hands
+// what the receiver sends to the bound packet components.
+//
+// Owned by the main window; every call and every event on the UI thread. Errors are
+// ComPortError with the OS error number: "Unable to open com port (win error code: 2)".
+//
+// Receiving: while the port is open the component watches the line through the event loop
+// (no thread, no timer). For each batch of received bytes it raises OnRxSignal(true), takes
+// the waiting bytes in one read (at most Buffer.InputSize of them), drops NUL bytes when
+// DiscardNull is on, raises OnRxSignal(false) once that read has emptied the input queue, and
+// hands the bytes as one chunk to every bound packet component, then to OnRxData. An
+// exception that leaves a packet handler costs that packet only: it is dropped, and the
+// other packets and chunks are handled as usual.
+//
+// A vanished line (receiver unplugged) closes the port (OnAfterClose) and raises
+// OnConnectionLost once, with "ReadFile function failed (win error code: 5)".
+class TComPort {
+public:
+    TComPort();  // closed, with the settings of ComPortSettings{} (COM1, 4800, 8N1, ...)
+    // Closes an open port without raising OnAfterClose: the window that would hear of it is
+    // being taken down, and its handler may already be gone.
+    ~TComPort();
+    TComPort(const TComPort&) = delete;
+    TComPort& operator=(const TComPort&) = delete;
+
+    const ComPortSettings& Settings() const { return settings_; }
+
+    // Setting changes. On a closed port they are only recorded. On an open port a changed
+    // line setting is applied at once (throws "SetCommState function failed") and a changed
+    // Port closes the port and opens it under the new name (OnAfterClose, OnAfterOpen; throws
+    // "Unable to open com port" and leaves the port closed when the new name cannot be
+    // opened). Inside a batch the changes are recorded and applied once, at its end.
+    void SetPort(const std::string& port);
+    void SetBaudRate(BaudRate rate);
+    void SetCustomBaudRate(std::int32_t bitsPerSecond);
+    void SetDataBits(DataBits bits);
+    void SetStopBits(StopBits bits);
+    void SetParity(const ParitySettings& parity);
+    void SetFlowControl(const FlowControlSettings& flow);
+    void SetDiscardNull(bool discard);
+    // Every setting at once, as one batch. When reopening under a new Port name fails, the
+    // other settings are kept all the same (the port stays closed and they apply at the
+    // next open).
+    void SetSettings(const ComPortSettings& settings);
+
+    // Brackets a batch of changes; batches may nest. EndUpdate of the outermost batch
+    // applies the recorded changes to an open port and throws as the setters do.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Opens the device named by Port and sets it up; raises OnAfterOpen. Does nothing on an
+    // open port. Throws "Unable to open com port" (the device cannot be opened, is not a
+    // serial device, or is in use) or "SetCommState function failed" (the driver refuses
+    // the line settings; the device is closed again); OnAfterOpen is then not raised.
+    void Open();
+
+    // Closes the device and raises OnAfterClose. Does nothing on a closed port.
+    void Close();
+
+    bool Connected() const { return line_.isOpen(); }
+
+    // The settings file: reads Port, BaudRate, StopBits, DataBits, Parity and FlowControl
+    // from section "ComPort" as one batch ("Failed to load settings"), and writes them
+    // ("Failed to store settings").
+    void LoadFromIni(const std::string& path);
+    void StoreToIni(const std::string& path) const;
+
+    // The serial ports registered on the system, sorted alphabetically without regard to
+    // case ("COM10" before "COM2"). Throws "Registry error" when the list cannot be read.
+    std::vector<std::string> RegisteredPorts() const;
+
+    // Binds a packet component: it gets every received chunk until unbound. Bind each once;
+    // the packet component must outlive the binding.
+    void BindDataPacket(TComDataPacket& packet);
+    void UnbindDataPacket(TComDataPacket& packet);
+
+    // The received-data signal that the lamp follows: lit while received bytes wait, dark
+    // once a read has emptied the input queue (and when the port closes).
+    bool RxSignal() const { return rxSignal_; }
+
+    std::function<void()> OnAfterOpen;
+    std::function<void()> OnAfterClose;
+    std::function<void(bool lit)> OnRxSignal;          // raised when RxSignal changes
+    std::function<void(std::string_view chunk)> OnRxData;  // every chunk, after the packets
+    std::function<void(const ComPortError& error)> OnConnectionLost;
+
+    // Where port names are looked up; the system's places unless a test or tool sets them.
+    platform::PortNameRoots PortNameRoots;
+
+private:
+    void applyChanges(bool portChanged, bool lineChanged);
+    platform::LineSettings lineSettings() const;
+    void onReadable();
+    void handOver(std::string_view chunk);
+    void setRxSignal(bool lit);
+    void loseConnection(int osError);
+
+    ComPortSettings settings_;
+    platform::SerialLine line_;
+    std::unique_ptr<platform::SerialNotifier> notifier_;
+    std::vector<TComDataPacket*> packets_;
+    bool rxSignal_ = false;
+    int updateDepth_ = 0;
+    bool pendingPortChange_ = false;
+    bool pendingLineChange_ = false;
+    std::uint64_t session_ = 0;  // counts closes, so a handler that closed the port is noticed
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace solvane_nl

@@ -1,0 +1,99 @@
+#include "solvane-nl/com_port.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "solvane-nl/com_data_packet.h"
+#include "tests/support/pty.h"
+#include "tests/support/pty_event_loop.h"
+#include "tests/support/pty_port_map.h"
+#include "tests/support/pty_replay.h"
+
+namespace {
+
+// The packets that a sequence of received chunks holds, cut without the packet component:
+// a packet runs from "$GPRMC" to the first "$G" after it; text before a start is dropped, and
+// all pending text is dropped once it reaches 1024 characters after a chunk.
+std::vector<std::string> framePackets(const std::vector<std::string>& chunks)
+{
+    std::vector<std::string> packets;
+    std::string pending;
+    bool started = false;
+    for (const std::string& chunk : chunks) {
+        pending += chunk;
+        while (true) {
+            if (!started) {
+                const std::size_t start = pending.find("$GPRMC");
+                if (start == std::string::npos)
+                    break;
+                pending.erase(0, start);
+                started = true;
+            }
+            const std::size_t stop = pending.find("$G", 6);
+            if (stop == std::string::npos)
+                break;
+            packets.push_back(pending.substr(0, stop + 2));
+            pending.erase(0, stop + 2);
+            started = false;
+        }
+        if (pending.size() >= 1024) {
+            pending.clear();
+            started = false;
+        }
+    }
+    return packets;
+}
+
+class RecordedLog : public testing::TestWithParam<std::string> {};
+
+// Replays a log through a pseudo-terminal into the port component and its packet
+// component, in pieces of a receiver's pace (at most 64 bytes, each taken in before the next
+// is sent), and compares the packets with those framed independently from the very chunks
+// the port handed over.
+TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
+{
+    testsupport::ensureQtApplication();
+    testsupport::TemporaryPortMap map;
+    testsupport::PseudoTerminal pty;
+    map.map("COM1", pty.slavePath());
+    solvane_nl::TComDataPacket packet;
+    std::vector<std::string> packets;
+    packet.OnPacket = [&](const std::string& text) { packets.push_back(text); };
+    solvane_nl::TComPort port;
+    port.PortNameRoots.sysClassTty = map.root() + "/no-sys";
+    port.PortNameRoots.dev = map.root() + "/no-dev";
+    std::vector<std::string> chunks;
+    std::size_t handedOver = 0;
+    port.OnRxData = [&](std::string_view chunk) {
+        chunks.emplace_back(chunk);
+        handedOver += chunk.size();
+    };
+    port.BindDataPacket(packet);
+    port.Open();
+
+    const std::string log = testsupport::recordedLog(GetParam());
+    ASSERT_FALSE(log.empty());
+    std::size_t withoutNul = 0;
+    for (std::size_t at = 0; at < log.size(); at += 64) {
+        const std::string piece = log.substr(at, 64);
+        withoutNul += piece.size() - static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\0'));
+        ASSERT_TRUE(pty.write(piece));
+        ASSERT_TRUE(testsupport::runEventsUntil([&] { return handedOver == withoutNul; })) << "at byte " << at;
+    }
+
+    std::string expectedBytes = log;
+    expectedBytes.erase(std::remove(expectedBytes.begin(), expectedBytes.end(), '\0'), expectedBytes.end());
+    std::string receivedBytes;
+    for (const std::string& chunk : chunks)
+        receivedBytes += chunk;
+    EXPECT_TRUE(receivedBytes == expectedBytes) << "the port changed or lost bytes";
+    EXPECT_EQ(packets, framePackets(chunks));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, RecordedLog, testing::ValuesIn(testsupport::recordedLogNames()),
+                         [](const auto& info) { return testsupport::testNameOf(info.param); });
+
+}  // namespace

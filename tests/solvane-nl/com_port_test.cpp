@@ -1,0 +1,373 @@
+#include "solvane-nl/com_port.h"
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solvane-nl/com_data_packet.h"
+#include "tests/support/pty.h"
+#include "tests/support/pty_event_loop.h"
+#include "tests/support/pty_port_map.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using solvane_nl::ComPortError;
+using solvane_nl::TComDataPacket;
+using solvane_nl::TComPort;
+
+// The Dutch port component as the window creates it (COM1, 4800 8N1), COM1 being a
+// pseudo-terminal reached through a port map, with a packet component bound to it. The
+// system's own ports are hidden from it, so no test touches a real device.
+class ComPortTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::ensureQtApplication();
+        map.map("COM1", pty->slavePath());
+        isolate(port);
+        port.OnAfterOpen = [this] { events.push_back("open"); };
+        port.OnAfterClose = [this] { events.push_back("close"); };
+        port.OnRxSignal = [this](bool lit) { events.push_back(lit ? "lit" : "dark"); };
+        port.OnConnectionLost = [this](const ComPortError& error) { lost.push_back(error.what()); };
+        port.BindDataPacket(packet);
+        packet.OnPacket = [this](const std::string& text) { packets.push_back(text); };
+    }
+
+    void isolate(TComPort& component) const
+    {
+        component.PortNameRoots.sysClassTty = map.root() + "/no-sys";
+        component.PortNameRoots.dev = map.root() + "/no-dev";
+    }
+
+    bool receive(std::size_t count)
+    {
+        return testsupport::runEventsUntil([&] { return packets.size() >= count; });
+    }
+
+    template <class Action>
+    static std::string errorOf(Action action)
+    {
+        try {
+            action();
+        } catch (const ComPortError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    termios2 line() const { return *testsupport::openLineSettings(pty->slavePath()); }
+
+    testsupport::TemporaryPortMap map;
+    std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
+    TComDataPacket packet;
+    TComPort port;
+    std::vector<std::string> events;
+    std::vector<std::string> lost;
+    std::vector<std::string> packets;
+};
+
+TEST_F(ComPortTest, OpensWithTheSettingsItIsCreatedWith)
+{
+    port.Open();
+    ASSERT_TRUE(port.Connected());
+    EXPECT_EQ(events, std::vector<std::string>{"open"});
+    const termios2 t = line();
+    EXPECT_EQ(t.c_ospeed, 4800u);
+    EXPECT_EQ(t.c_cflag & (CSTOPB | PARODD | CMSPAR | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+
+    port.Open();
+    EXPECT_EQ(events, std::vector<std::string>{"open"}) << "opening an open port does nothing";
+    port.Close();
+    port.Close();
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+}
+
+TEST_F(ComPortTest, FailedOpenCarriesTheOsErrorNumberAndRaisesNothing)
+{
+    const std::string notADevice = map.root() + "/GPSclock.ini";
+    std::ofstream(notADevice) << "[ComPort]\r\n";
+    map.map("COM9", notADevice);
+    TComPort first;
+    isolate(first);
+    first.Open();
+
+    const struct {
+        const char* legend;
+        std::string portName;
+        const char* message;
+    } cases[] = {
+        {"unknown port", "COM5", "Unable to open com port (win error code: 2)"},
+        {"empty port name", "", "Unable to open com port (win error code: 2)"},
+        {"name with a path", "../COM1", "Unable to open com port (win error code: 2)"},
+        {"not a serial device", "COM9", "Unable to open com port (win error code: 25)"},
+        {"in use", "COM1", "Unable to open com port (win error code: 16)"},
+    };
+    for (const auto& c : cases) {
+        port.SetPort(c.portName);
+        EXPECT_EQ(errorOf([&] { port.Open(); }), c.message) << c.legend;
+        EXPECT_FALSE(port.Connected()) << c.legend;
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ComPortTest, RefusedLineSettingsCloseTheDeviceAgain)
+{
+    port.SetBaudRate(solvane_nl::BaudRate::Custom);
+    port.SetCustomBaudRate(0);
+    EXPECT_EQ(errorOf([&] { port.Open(); }), "SetCommState function failed (win error code: 22)");
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ComPortTest, LineSettingsChangeAtOnceOnAnOpenPort)
+{
+    port.Open();
+    port.SetBaudRate(solvane_nl::BaudRate::br19200);
+    EXPECT_EQ(line().c_ospeed, 19200u);
+    port.SetParity({solvane_nl::ParityBits::Mark, false, false});
+    EXPECT_EQ(line().c_cflag & (CMSPAR | PARODD), unsigned(CMSPAR | PARODD));
+    port.SetStopBits(solvane_nl::StopBits::Two);
+    EXPECT_EQ(line().c_cflag & CSTOPB, unsigned(CSTOPB));
+    port.SetBaudRate(solvane_nl::BaudRate::Custom);
+    EXPECT_EQ(line().c_ospeed, 9600u) << "Custom is CustomBaudRate";
+    EXPECT_EQ(events, std::vector<std::string>{"open"}) << "the port stays open";
+
+    EXPECT_EQ(errorOf([&] { port.SetCustomBaudRate(0); }), "SetCommState function failed (win error code: 22)");
+    EXPECT_TRUE(port.Connected());
+}
+
+TEST_F(ComPortTest, NewPortNameReopensAnOpenPortAndOnlyRecordsOnAClosedOne)
+{
+    testsupport::PseudoTerminal second;
+    map.map("COM2", second.slavePath());
+    port.SetPort("COM2");
+    EXPECT_TRUE(events.empty());
+    port.SetPort("COM1");
+
+    port.Open();
+    port.SetPort("COM2");
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close", "open"}));
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    ASSERT_TRUE(second.write("$GPRMC,2\r\n$G"));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,2\r\n$G"});
+}
+
+TEST_F(ComPortTest, BatchSetsTheLineUpOnceAtItsEnd)
+{
+    testsupport::PseudoTerminal second;
+    map.map("COM2", second.slavePath());
+    port.Open();
+
+    port.BeginUpdate();
+    port.SetBaudRate(solvane_nl::BaudRate::br9600);
+    port.SetStopBits(solvane_nl::StopBits::Two);
+    EXPECT_EQ(line().c_ospeed, 4800u) << "nothing changes inside the batch";
+    port.EndUpdate();
+    EXPECT_EQ(line().c_ospeed, 9600u);
+    EXPECT_EQ(line().c_cflag & CSTOPB, unsigned(CSTOPB));
+
+    solvane_nl::ComPortSettings chosen = port.Settings();
+    chosen.Port = "COM2";
+    chosen.baudRate = solvane_nl::BaudRate::br38400;
+    port.SetSettings(chosen);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close", "open"})) << "one reopen for the batch";
+    EXPECT_EQ(testsupport::openLineSettings(second.slavePath())->c_ospeed, 38400u);
+}
+
+TEST_F(ComPortTest, FailedReopenLeavesThePortClosedWithEveryChoiceKept)
+{
+    port.Open();
+    solvane_nl::ComPortSettings chosen = port.Settings();
+    chosen.Port = "COM8";
+    chosen.baudRate = solvane_nl::BaudRate::br9600;
+    chosen.dataBits = solvane_nl::DataBits::Seven;
+    EXPECT_EQ(errorOf([&] { port.SetSettings(chosen); }), "Unable to open com port (win error code: 2)");
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_EQ(port.Settings().Port, "COM8");
+    EXPECT_EQ(port.Settings().baudRate, solvane_nl::BaudRate::br9600);
+    EXPECT_EQ(port.Settings().dataBits, solvane_nl::DataBits::Seven);
+
+    port.SetPort("COM1");
+    port.Open();
+    EXPECT_EQ(line().c_ospeed, 9600u);
+    port.SetBaudRate(solvane_nl::BaudRate::br19200);
+    EXPECT_EQ(line().c_ospeed, 19200u) << "the failed batch is over: changes apply at once";
+}
+
+TEST_F(ComPortTest, SettingsFileLoadsAsOneBatchAndStoresWhatIsHeld)
+{
+    testsupport::PseudoTerminal second;
+    map.map("COM2", second.slavePath());
+    const std::string path = map.root() + "/GPSclock.ini";
+    std::ofstream(path) << "[ComPort]\r\nPort=COM2\r\nBaudRate=9600\r\nStopBits=2\r\n";
+    port.Open();
+    port.LoadFromIni(path);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close", "open"}));
+    const termios2 t = *testsupport::openLineSettings(second.slavePath());
+    EXPECT_EQ(t.c_ospeed, 9600u);
+    EXPECT_EQ(t.c_cflag & CSTOPB, unsigned(CSTOPB));
+
+    const std::string stored = map.root() + "/stored.ini";
+    port.StoreToIni(stored);
+    std::ifstream file(stored);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("Port=COM2"), std::string::npos) << text;
+    EXPECT_NE(text.find("BaudRate=9600"), std::string::npos) << text;
+}
+
+TEST_F(ComPortTest, HandsReceivedBytesToThePacketWithoutNulBytes)
+{
+    std::string received;
+    port.OnRxData = [&](std::string_view chunk) { received += chunk; };
+    port.Open();
+    ASSERT_TRUE(pty->write("xx$GPRMC,1\0\0,2\r\n$GPGGA\r\n"s));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,1,2\r\n$G"});
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return received.size() == 22; }));
+    EXPECT_EQ(received, "xx$GPRMC,1,2\r\n$GPGGA\r\n");
+
+    port.SetDiscardNull(false);
+    ASSERT_TRUE(pty->write("$GPRMC,\0\r\n$G"s));
+    ASSERT_TRUE(receive(2));
+    EXPECT_EQ(packets[1], "$GPRMC,\0\r\n$G"s);
+}
+
+TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
+{
+    port.Open();
+    for (int sentence = 0; sentence < 3; ++sentence) {
+        ASSERT_TRUE(pty->write("$GPRMC,1\r\n$G"));
+        ASSERT_TRUE(receive(sentence + 1));
+    }
+    testsupport::runEventsUntil([&] { return !port.RxSignal(); });
+    EXPECT_FALSE(port.RxSignal());
+    std::vector<std::string> signal(events.begin() + 1, events.end());
+    ASSERT_GE(signal.size(), 2u);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        EXPECT_EQ(signal[i], i % 2 == 0 ? "lit" : "dark") << i;
+
+    ASSERT_TRUE(pty->write("$GP"));
+    testsupport::runEventsFor(50ms);
+    port.Close();
+    EXPECT_FALSE(port.RxSignal());
+}
+
+TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
+{
+    std::size_t largestChunk = 0;
+    std::size_t largestPending = 0;
+    std::size_t total = 0;
+    port.OnRxData = [&](std::string_view chunk) {
+        largestChunk = std::max(largestChunk, chunk.size());
+        largestPending = std::max(largestPending, packet.pending().size());
+        total += chunk.size();
+    };
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    tick.start(10);
+    port.Open();
+    // A packet begun and never ended, then a megabyte without a stop text, as fast as the
+    // pseudo-terminal takes it.
+    const std::string burst = "$GPRMC," + std::string(1 << 20, 'x');
+    std::thread sender([&] { EXPECT_TRUE(pty->write(burst)); });
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return total == burst.size(); }, 60s));
+    sender.join();
+    EXPECT_LE(largestChunk, 1024u);
+    EXPECT_LT(largestPending, 2048u);
+    EXPECT_TRUE(packets.empty());
+    EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
+}
+
+TEST_F(ComPortTest, VanishedLineClosesThePortReportsOnceAndOpensAgain)
+{
+    port.Open();
+    pty->closeMaster();
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return !lost.empty(); }));
+
+    timespec before {};
+    timespec after {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    testsupport::runEventsFor(500ms);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double cpuSeconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+
+    EXPECT_EQ(lost, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+    EXPECT_FALSE(port.Connected());
+    EXPECT_LT(cpuSeconds, 0.25) << "no busy loop on a hung-up line";
+
+    pty = std::make_unique<testsupport::PseudoTerminal>();
+    map.map("COM1", pty->slavePath());
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,again\r\n$G"));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,again\r\n$G"});
+}
+
+TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
+{
+    packet.OnPacket = [&](const std::string& text) {
+        packets.push_back(text);
+        if (packets.size() == 1)
+            throw std::runtime_error("'2094/13/23 99:61:62.0' is not a valid date and time");
+    };
+    port.Open();
+    // One chunk, two packets: the second comes at once, not with the next chunk.
+    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$GPGGA\r\n$GPRMC,3\r\n$G"));
+    ASSERT_TRUE(receive(2));
+    testsupport::runEventsFor(50ms);
+    EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,3\r\n$G"}));
+}
+
+TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
+{
+    auto owned = std::make_unique<TComPort>();
+    isolate(*owned);
+    port.Close();
+    owned->BindDataPacket(packet);
+    packet.OnPacket = [&](const std::string&) { owned.reset(); };
+    owned->Open();
+    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$G"));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return owned == nullptr; }));
+    testsupport::runEventsFor(50ms);
+}
+
+TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)
+{
+    map.map("COM10", "/dev/null");
+    map.map("com3", "/dev/null");
+    map.map("CNCA0", "/dev/null");
+    map.map("COM2", "/dev/null");
+    map.map("COM4", map.root() + "/unplugged");
+    EXPECT_EQ(port.RegisteredPorts(), (std::vector<std::string>{"CNCA0", "COM1", "COM10", "COM2", "com3"}));
+
+    // A port map folder that cannot be read (here: a link to itself) is an error, not an
+    // empty list.
+    const std::string loop = map.root() + "/loop";
+    std::filesystem::create_symlink(loop, loop);
+    port.PortNameRoots.portMap = loop;
+    EXPECT_EQ(errorOf([&] { port.RegisteredPorts(); }), "Registry error (win error code: 40)");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "solvane/zyl_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/pty.h"
+#include "tests/support/pty_event_loop.h"
+#include "tests/support/pty_port_map.h"
+#include "tests/support/pty_replay.h"
+
+namespace {
+
+using solvane::TCommPort;
+using solvane::TZylSerialPort;
+
+// The lines a stream holds, cut without the component: a line ends with CR LF that lies
+// within 1000 characters of its start; when none does, 1000 characters make an empty line.
+// A tail without its line end is no line yet.
+std::vector<std::string> splitLines(const std::string& stream)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = stream.find("\r\n", start);
+        if (end != std::string::npos && end + 2 - start <= 1000) {
+            lines.push_back(stream.substr(start, end - start));
+            start = end + 2;
+        } else if (stream.size() - start >= 1000) {
+            lines.emplace_back();
+            start += 1000;
+        } else {
+            return lines;
+        }
+    }
+}
+
+// Sends a stream through a pseudo-terminal to the component on COM7 and collects the lines
+// its events give. The stream is sent from a thread of its own while the event loop reads,
+// as a receiver sends regardless of the window.
+class ZylSerialPortReplay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::ensureQtApplication();
+        map.map("COM7", pty.slavePath());
+        port.PortNameRoots.sysClassTty = map.root() + "/no-sys";
+        port.PortNameRoots.dev = map.root() + "/no-dev";
+        port.Port = TCommPort(7);
+        port.OnReceive = [this](TZylSerialPort& sender, const std::string&) {
+            lines.push_back(sender.ReadStringLine());
+        };
+        port.Open();
+    }
+
+    // The longest time the event loop went without running a 10 ms timer.
+    qint64 replay(const std::string& stream, std::size_t expectedLines)
+    {
+        std::thread sender([&] { sent = pty.write(stream, std::chrono::seconds(60)); });
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 longestGap = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        tick.start(10);
+        testsupport::runEventsUntil([&] { return lines.size() >= expectedLines; }, std::chrono::seconds(60));
+        sender.join();
+        return longestGap;
+    }
+
+    testsupport::TemporaryPortMap map;
+    testsupport::PseudoTerminal pty;
+    TZylSerialPort port;
+    std::vector<std::string> lines;
+    bool sent = false;
+};
+
+// Marks the end of a replay with a line of its own, so the test knows when all has come.
+const std::string kEndOfReplay = "\r\nend of replay\r\n";
+
+class RecordedLog : public ZylSerialPortReplay, public testing::WithParamInterface<std::string> {};
+
+TEST_P(RecordedLog, GivesExactlyTheLinesOfTheLog)
+{
+    const std::string stream = testsupport::recordedLog(GetParam()) + kEndOfReplay;
+    ASSERT_GT(stream.size(), kEndOfReplay.size());
+    const std::vector<std::string> expected = splitLines(stream);
+    replay(stream, expected.size());
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, RecordedLog, testing::ValuesIn(testsupport::recordedLogNames()),
+                         [](const auto& info) { return testsupport::testNameOf(info.param); });
+
+TEST_F(ZylSerialPortReplay, AnyByteStreamKeepsLinesBoundedAndTheLoopResponsive)
+{
+    // Four megabytes of noise: every byte value, NUL included, with a CR LF now and then,
+    // sent as fast as the pseudo-terminal takes it.
+    std::mt19937 random(20240406);
+    std::string noise(4 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random() % 256);
+    const std::string stream = noise + kEndOfReplay;
+    const std::vector<std::string> expected = splitLines(stream);
+
+    const qint64 longestGap = replay(stream, expected.size());
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(lines.size(), expected.size());
+    EXPECT_TRUE(lines == expected) << "lines differ from the independent split";
+    EXPECT_LE(std::max_element(lines.begin(), lines.end(),
+                               [](const auto& a, const auto& b) { return a.size() < b.size(); })->size(),
+              998u);
+    EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
+}
+
+}  // namespace

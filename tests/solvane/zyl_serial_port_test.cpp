@@ -1,0 +1,288 @@
+#include "solvane/zyl_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty.h"
+#include "tests/support/pty_event_loop.h"
+#include "tests/support/pty_port_map.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using solvane::EZylSerialPortException;
+using solvane::TCommPort;
+using solvane::TZylSerialPort;
+
+// The English component on COM7, a pseudo-terminal reached through a port map. The system's
+// own ports are hidden from it, so no test touches a real device.
+class ZylSerialPortTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::ensureQtApplication();
+        map.map("COM7", pty->slavePath());
+        isolate(port);
+        port.Port = TCommPort(7);
+        port.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
+            EXPECT_TRUE(buffer.empty());
+            lines.push_back(sender.ReadStringLine());
+        };
+        port.OnConnectionLost = [this](TZylSerialPort&, const EZylSerialPortException& error) {
+            lost.push_back(error.what());
+        };
+    }
+
+    void isolate(TZylSerialPort& component) const
+    {
+        component.PortNameRoots.sysClassTty = map.root() + "/no-sys";
+        component.PortNameRoots.dev = map.root() + "/no-dev";
+    }
+
+    bool receive(std::size_t count)
+    {
+        return testsupport::runEventsUntil([&] { return lines.size() >= count; });
+    }
+
+    static std::string openError(TZylSerialPort& component)
+    {
+        try {
+            component.Open();
+        } catch (const EZylSerialPortException& error) {
+            return error.what();
+        }
+        return "opened";
+    }
+
+    testsupport::TemporaryPortMap map;
+    std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
+    TZylSerialPort port;
+    std::vector<std::string> lines;
+    std::vector<std::string> lost;
+};
+
+TEST_F(ZylSerialPortTest, OpensWithTheLineSettingsWrittenToIt)
+{
+    port.BaudRate = solvane::TBaudRate::br4800;
+    port.DataWidth = solvane::TDataWidth::dw7Bits;
+    port.StopBits = solvane::TStopBits::sb2Bits;
+    port.Parity = solvane::TParity::pbSpace;
+    port.EnableDTROnOpen = false;
+    port.EnableRTSOnOpen = false;
+    port.Open();
+    ASSERT_TRUE(port.Active());
+
+    const termios2 t = *testsupport::openLineSettings(pty->slavePath());
+    EXPECT_EQ(t.c_ospeed, 4800u);
+    // A pseudo-terminal forces 8 data bits and clears the parity enable; what it keeps shows
+    // space parity and two stop bits.
+    EXPECT_EQ(t.c_cflag & (CMSPAR | PARODD | CSTOPB), unsigned(CMSPAR | CSTOPB));
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST_F(ZylSerialPortTest, CustomRateOpensAtTheComponentsCustomValue)
+{
+    port.BaudRate = solvane::IntToBaudRate(4801);
+    port.Open();
+    EXPECT_EQ(testsupport::openLineSettings(pty->slavePath())->c_ospeed, 9600u);
+}
+
+TEST_F(ZylSerialPortTest, RaisesOneEventPerLineAndKeepsTheTailForTheNext)
+{
+    int secondReads = 0;
+    port.OnReceive = [&](TZylSerialPort& sender, const std::string&) {
+        lines.push_back(sender.ReadStringLine());
+        secondReads += !sender.ReadStringLine().empty();
+    };
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,1\r\n\r\n$GPGGA,2\r\n$GPR"));
+    ASSERT_TRUE(receive(3));
+    testsupport::runEventsFor(50ms);
+    EXPECT_EQ(lines, (std::vector<std::string>{"$GPRMC,1", "", "$GPGGA,2"}));
+
+    ASSERT_TRUE(pty->write("MC,3\r\n"));
+    ASSERT_TRUE(receive(4));
+    EXPECT_EQ(lines.back(), "$GPRMC,3");
+    EXPECT_EQ(secondReads, 0) << "a line is given once";
+    EXPECT_EQ(port.ReadStringLine(), "") << "outside the handler there is no line";
+}
+
+TEST_F(ZylSerialPortTest, LoneLineFeedsNeverEndALineButEveryThousandCharactersGiveAnEmptyOne)
+{
+    port.Open();
+    std::string lfOnly;
+    while (lfOnly.size() < 2500)
+        lfOnly += "$GPRMC,120000\n";
+    lfOnly.resize(2500);
+    ASSERT_TRUE(pty->write(lfOnly + "\r\n"));
+    ASSERT_TRUE(receive(3));
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], lfOnly.substr(2000)) << "the run after the last cut is a line of its own";
+}
+
+TEST_F(ZylSerialPortTest, StallMidLineLeavesTheEventLoopRunningAndTheLineWhole)
+{
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,12"));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    testsupport::runEventsFor(300ms);
+    EXPECT_GE(ticks, 10) << "the window's events keep being handled";
+    EXPECT_TRUE(lines.empty());
+
+    ASSERT_TRUE(pty->write("3456\r\n$GPGGA\r\n"));
+    ASSERT_TRUE(receive(2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"$GPRMC,123456", "$GPGGA"}));
+}
+
+TEST_F(ZylSerialPortTest, FailedOpenNamesTheDeviceAndTheSystemsMessage)
+{
+    const std::string notADevice = map.root() + "/GPSdata.ini";
+    std::ofstream(notADevice) << "[Port]\r\n";
+    map.map("COM9", notADevice);
+    map.map("COM12", map.root() + "/unplugged");
+
+    TZylSerialPort other;
+    isolate(other);
+    port.Open();
+    const struct {
+        const char* legend;
+        TCommPort port;
+        const char* message;
+    } cases[] = {
+        {"unknown COM port", TCommPort(8), "Cannot connect to COM8 . No such file or directory"},
+        {"custom port", TCommPort::spCustom, "Cannot connect to vcom1 . No such file or directory"},
+        {"dangling port map entry", TCommPort(12), "Cannot connect to COM12 . No such file or directory"},
+        {"not a serial device", TCommPort(9), "Cannot connect to COM9 . Not a serial device"},
+        {"in use by another opener", TCommPort(7), "Cannot connect to COM7 . Device or resource busy"},
+    };
+    for (const auto& c : cases) {
+        other.Port = c.port;
+        EXPECT_EQ(openError(other), c.message) << c.legend;
+        EXPECT_FALSE(other.Active()) << c.legend;
+    }
+}
+
+TEST_F(ZylSerialPortTest, NoPortOpensNothingAndReportsNothing)
+{
+    port.Port = TCommPort::spNone;
+    EXPECT_EQ(openError(port), "opened");
+    EXPECT_FALSE(port.Active());
+    port.Close();
+    port.Close();
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+}
+
+TEST_F(ZylSerialPortTest, CloseStopsTheEventsAndForgetsTheLineBegun)
+{
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,1"));
+    testsupport::runEventsFor(50ms);
+    port.Close();
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    ASSERT_TRUE(pty->write("\r\n"));
+    testsupport::runEventsFor(50ms);
+    EXPECT_TRUE(lines.empty());
+
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPGGA\r\n"));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(lines, std::vector<std::string>{"$GPGGA"});
+}
+
+TEST_F(ZylSerialPortTest, VanishedLineIsReportedOnceWithoutSpinningAndThePortOpensAgain)
+{
+    port.Open();
+    pty->closeMaster();
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return !lost.empty(); }));
+
+    timespec before {};
+    timespec after {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    testsupport::runEventsFor(500ms);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double cpuSeconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+
+    EXPECT_EQ(lost, std::vector<std::string>{"Connection to COM7 lost . Input/output error"});
+    EXPECT_FALSE(port.Active());
+    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1) << "the device is released";
+    EXPECT_LT(cpuSeconds, 0.25) << "no busy loop on a hung-up line";
+
+    pty = std::make_unique<testsupport::PseudoTerminal>();
+    map.map("COM7", pty->slavePath());
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,again\r\n"));
+    ASSERT_TRUE(receive(1));
+    EXPECT_EQ(lines, std::vector<std::string>{"$GPRMC,again"});
+    EXPECT_EQ(lost.size(), 1u);
+}
+
+TEST_F(ZylSerialPortTest, FailingHandlerCostsItsOwnLineOnly)
+{
+    port.OnReceive = [&](TZylSerialPort& sender, const std::string&) {
+        lines.push_back(sender.ReadStringLine());
+        if (lines.size() == 1)
+            throw std::runtime_error("'2094/13/23 99:61:62.0' is not a valid date and time");
+    };
+    port.Open();
+    ASSERT_TRUE(pty->write("first\r\nsecond\r\n"));
+    ASSERT_TRUE(receive(2));
+    ASSERT_TRUE(pty->write("third\r\n"));
+    ASSERT_TRUE(receive(3));
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(ZylSerialPortTest, HandlerMayCloseOrDestroyTheComponent)
+{
+    port.OnReceive = [&](TZylSerialPort& sender, const std::string&) {
+        lines.push_back(sender.ReadStringLine());
+        sender.Close();
+    };
+    port.Open();
+    ASSERT_TRUE(pty->write("one\r\ntwo\r\nthree\r\n"));
+    ASSERT_TRUE(receive(1));
+    testsupport::runEventsFor(50ms);
+    EXPECT_EQ(lines, std::vector<std::string>{"one"}) << "lines after the close are dropped";
+
+    auto owned = std::make_unique<TZylSerialPort>();
+    isolate(*owned);
+    owned->Port = TCommPort(7);
+    owned->OnReceive = [&](TZylSerialPort&, const std::string&) { owned.reset(); };
+    owned->Open();
+    ASSERT_TRUE(pty->write("a\r\nb\r\n"));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return owned == nullptr; }));
+    testsupport::runEventsFor(50ms);
+}
+
+TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBit)
+{
+    map.map("COM10", "/dev/null");
+    map.map("COM3", "/dev/null");
+    map.map("CNCA0", "/dev/null");
+    map.map("COM4", map.root() + "/unplugged");
+    const solvane::TCommPortSet ports = port.GetExistingCommPorts();
+    solvane::TCommPortSet expected;
+    expected.set(3).set(7).set(10).set(255);
+    EXPECT_EQ(ports, expected);
+
+    const std::string loop = map.root() + "/loop";  // a port map folder that cannot be read
+    std::filesystem::create_symlink(loop, loop);
+    port.PortNameRoots.portMap = loop;
+    EXPECT_TRUE(port.GetExistingCommPorts().none());
+}
+
+}  // namespace
