@@ -1,0 +1,133 @@
+#include "solvane-nl/com_main_form.h"
+
+#include <utility>
+
+#include "platform/working_directory.h"
+#include "timesync/clock_update.h"
+#include "timesync/display_texts.h"
+
+namespace solvane_nl {
+
+namespace {
+
+// Characters in a UTF-8 text: every byte but the continuation bytes starts one.
+std::size_t characterCount(const std::string& text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
+TForm1::TForm1(Form1Controls& controls, timesync::SystemClock& clock,
+               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators)
+    : controls_(controls), clock_(clock), localTime_(localTime), separators_(std::move(separators))
+{
+    ComPort.BindDataPacket(ComDataPacket1);
+    ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };
+    ComPort.OnAfterOpen = [this] { ComPortOpen(); };
+    ComPort.OnAfterClose = [this] { ComPortClose(); };
+    ComPort.OnRxSignal = [this](bool lit) { controls_.SetComLed6Signal(lit); };
+    ComPort.OnConnectionLost = [this](const ComPortError& error) { ComPortConnectionLost(error); };
+}
+
+void TForm1::FormActivate()
+{
+    settingsDir_ = platform::currentWorkingDirectory();
+    Bt_LoadClick();
+    Button_OpenClick();
+}
+
+void TForm1::FormClose()
+{
+    Bt_StoreClick();
+}
+
+void TForm1::Button_OpenClick()
+{
+    if (ComPort.Connected())
+        ComPort.Close();
+    else
+        ComPort.Open();
+}
+
+void TForm1::Button_SettingsClick()
+{
+    const SetupChoices choices = setupChoicesFor(ComPort);
+    if (const auto picked = controls_.ShowSetupDialog(choices))
+        applySetupChoices(ComPort, *picked);
+}
+
+std::string TForm1::SettingsFile() const
+{
+    // Without a directory the bare name stays in the working directory; joining it to an
+    // empty one would name a file in the root folder instead.
+    if (settingsDir_.empty())
+        return kSettingsFileName;
+    return platform::fileInDirectory(settingsDir_, kSettingsFileName);
+}
+
+void TForm1::Bt_LoadClick()
+{
+    ComPort.LoadFromIni(SettingsFile());
+}
+
+void TForm1::Bt_StoreClick()
+{
+    ComPort.StoreToIni(SettingsFile());
+}
+
+void TForm1::Button1Click()
+{
+    timesync::ClockUpdateInput input;
+    input.edit1Length = characterCount(controls_.Edit1Text());
+    input.gpsTime = gpsTime_;
+    input.saveTime = false;
+    input.clockModeIndex = controls_.RadioGroup1ItemIndex();
+    input.variant = timesync::RmcVariant::Short;
+
+    switch (timesync::runClockUpdate(input, clock_, separators_)) {
+    case timesync::UpdateResult::NotRun:
+        break;
+    case timesync::UpdateResult::Updated:
+        controls_.SetEdit2Text(controls_.EditDataText());
+        break;
+    case timesync::UpdateResult::Refused:
+        controls_.SetEditDataText(std::string(timesync::kUpdateFailedText));
+        break;
+    }
+}
+
+void TForm1::ComPortOpen()
+{
+    controls_.SetButtonOpenCaption("Close");
+}
+
+void TForm1::ComPortClose()
+{
+    if (controls_.ButtonOpenExists())
+        controls_.SetButtonOpenCaption("Open");
+}
+
+void TForm1::ComPortConnectionLost(const ComPortError& error)
+{
+    controls_.ShowErrorLater(std::make_exception_ptr(error));
+}
+
+void TForm1::ComDataPacket1Packet(const std::string& packet)
+{
+    if (!timesync::ExtractRmcTime(packet, timesync::RmcVariant::Short, gpsTime_)) {
+        controls_.SetEdit1Text(kBadDataText);
+        return;
+    }
+    controls_.SetEdit1Text(timesync::FormatGpsTime(gpsTime_));
+    timesync::ComputerTime computerTime;
+    timesync::CaptureComputerTime(localTime_, computerTime);
+    controls_.SetEditDataText(timesync::FormatComputerTime(computerTime, controls_.RadioGroup1ItemIndex()));
+    if (timesync::isHourlyTrigger(gpsTime_))
+        Button1Click();
+}
+
+}  // namespace solvane_nl

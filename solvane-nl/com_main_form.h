@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+
+#include "solvane-nl/com_data_packet.h"
+#include "solvane-nl/com_port.h"
+#include "solvane-nl/form1_controls.h"
+#include "timesync/date_time.h"
+#include "timesync/gps_time.h"
+#include "timesync/local_time_source.h"
+#include "timesync/system_clock.h"
+
+namespace solvane_nl {
+
+// The texts the main window puts into its boxes and captions.
+inline constexpr char kNotYetSynchronisedText[] = "Nog niet gesynchroniseerd";
+inline constexpr char kBadDataText[] = "Bad data";
+inline constexpr char kSettingsFileName[] = "GPSclock.ini";
+
+// The behaviour of the Dutch edition's main window: what its activation, its close, its
+// buttons and each received packet do. Plain C++: it reaches the window only through
+// Form1Controls, so the Qt window is a thin shell around it and tests can drive it directly.
+//
+// Owns the port component ComPort and the packet component ComDataPacket1, bound to each
+// other for its whole life, and the run-wide state of the window's module (SettingsDir,
+// GpsTime). The controls, the clock and the local time source are the caller's and must
+// outlive it. UI thread only.
+//
+// Handlers that fail throw; the window runs them under the application's guard, which shows
+// the error box. ComDataPacket1Packet is the exception: the port component runs it, and an
+// error that escapes it (a clock update that finds no valid date in the hourly trigger) costs
+// that packet only, without a message; later packets are handled as usual.
+class TForm1 {
+public:
+    // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
+    // `separators` are the user's, for the message of a date that does not encode.
+    TForm1(Form1Controls& controls, timesync::SystemClock& clock,
+           const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Once per run, at the window's first activation: SettingsDir from the working directory,
+    // then Bt_LoadClick and, when that succeeded, Button_OpenClick.
+    void FormActivate();
+    // Stores the settings (Bt_StoreClick); an error means the window must stay open.
+    void FormClose();
+
+    // Toggles the port: closes it when open, else opens it.
+    void Button_OpenClick();
+    // The Config dialog: applies the user's picks on OK. Throws "Registry error (...)" before
+    // showing anything when the ports cannot be listed, and the open error when a new port
+    // name cannot be opened.
+    void Button_SettingsClick();
+    // The settings file "GPSclock.ini" in SettingsDir ("Failed to load settings",
+    // "Failed to store settings").
+    void Bt_LoadClick();
+    void Bt_StoreClick();
+    // The clock update: sets the clock from GpsTime, one second on, when Edit1 holds more than
+    // 15 characters. Throws ConvertError when GpsTime forms no valid date and time.
+    void Button1Click();
+
+    // The port's events: Button_Open's caption follows the port.
+    void ComPortOpen();
+    void ComPortClose();
+    // The receiver vanished: the port is closed already; the error box tells the user once.
+    void ComPortConnectionLost(const ComPortError& error);
+
+    // One "$GPRMC" packet: the GPS text into Edit1 ("Bad data" when the time or date cannot be
+    // read), then the computer's time into Edit_Data, then the hourly update on a sentence
+    // stamped hh:00:00.
+    void ComDataPacket1Packet(const std::string& packet);
+
+    // The path of the settings file: SettingsDir joined with "GPSclock.ini", or the bare name
+    // (the working directory) when the directory could not be told.
+    std::string SettingsFile() const;
+
+    const std::string& SettingsDir() const { return settingsDir_; }
+    const timesync::GpsTime& GpsTime() const { return gpsTime_; }
+
+    // The packet component is declared first so that it outlives its binding to the port.
+    TComDataPacket ComDataPacket1;
+    TComPort ComPort;
+
+private:
+    Form1Controls& controls_;
+    timesync::SystemClock& clock_;
+    const timesync::LocalTimeSource& localTime_;
+    timesync::DateTimeSeparators separators_;
+    std::string settingsDir_;
+    timesync::GpsTime gpsTime_;
+};
+
+}  // namespace solvane_nl

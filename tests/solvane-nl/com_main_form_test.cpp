@@ -1,0 +1,215 @@
+#include "solvane-nl/com_main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/solvane-nl/fake_form1_controls.h"
+#include "tests/solvane-nl/sentences.h"
+#include "tests/support/fixed_local_time.h"
+#include "tests/support/legend_name.h"
+#include "tests/support/pty.h"
+#include "tests/support/pty_event_loop.h"
+#include "tests/support/pty_port_map.h"
+#include "tests/support/recording_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/timesync/printers.h"
+#include "timesync/convert_error.h"
+
+namespace {
+
+using solvane_nl::TForm1;
+using solvane_nl_test::FakeForm1Controls;
+using solvane_nl_test::rmc;
+using timesync::ClockRecord;
+
+constexpr char kComputerLocal[] = "07/03/2016  09:05:03 Local";
+
+ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
+{
+    ClockRecord r;
+    r.wYear = static_cast<std::uint16_t>(year);
+    r.wMonth = static_cast<std::uint16_t>(month);
+    r.wDay = static_cast<std::uint16_t>(day);
+    r.wHour = static_cast<std::uint16_t>(hour);
+    r.wMinute = static_cast<std::uint16_t>(minute);
+    r.wSecond = static_cast<std::uint16_t>(second);
+    return r;
+}
+
+// The window's behaviour with its controls as a plain record, the computer's clock stopped at
+// 7 March 2016, 09:05:03 local time and a recording system clock.
+class Form1Behaviour : public testing::Test {
+protected:
+    void SetUp() override { testsupport::ensureQtApplication(); }
+
+    // A packet as the packet component hands it over: the sentence and the "$G" behind it.
+    void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
+
+    FakeForm1Controls controls;
+    testsupport::RecordingClock clock;
+    testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
+    TForm1 form{controls, clock, localTime, {}};
+};
+
+struct PacketCase {
+    const char* legend;
+    std::string sentence;
+    int itemIndex = 1;
+    std::int32_t bias = 0;
+    bool refuse = false;
+    std::string edit1;
+    std::string editData;  // "previous" when the box keeps its text
+    std::vector<ClockRecord> set = {};
+    std::string edit2 = solvane_nl::kNotYetSynchronisedText;
+};
+
+void PrintTo(const PacketCase& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+class PacketHandling : public Form1Behaviour, public testing::WithParamInterface<PacketCase> {};
+
+TEST_P(PacketHandling, FillsTheBoxesAndSetsTheClockOnTheHour)
+{
+    const PacketCase& c = GetParam();
+    controls.editData = "previous";
+    controls.itemIndex = c.itemIndex;
+    clock.bias = c.bias;
+    clock.refuse = c.refuse;
+
+    packet(c.sentence);
+
+    EXPECT_EQ(controls.edit1, c.edit1);
+    EXPECT_EQ(controls.editData, c.editData);
+    EXPECT_EQ(clock.records, c.set);
+    EXPECT_EQ(controls.edit2, c.edit2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, PacketHandling,
+    testing::Values(
+        PacketCase{.legend = "good sentence shows GPS date and time beside the computer's",
+                   .sentence = rmc("123519.00", "230394"),
+                   .edit1 = "23/03/2094  12:35:19 UTC", .editData = kComputerLocal},
+        PacketCase{.legend = "UTC mode names the mode after the computer's local digits",
+                   .sentence = rmc("123519.00", "230394"), .itemIndex = 0,
+                   .edit1 = "23/03/2094  12:35:19 UTC", .editData = "07/03/2016  09:05:03 UTC"},
+        PacketCase{.legend = "time in whole seconds is good data",
+                   .sentence = rmc("123519", "230394"),
+                   .edit1 = "23/03/2094  12:35:19 UTC", .editData = kComputerLocal},
+        PacketCase{.legend = "bad time shows Bad data and keeps the computer text",
+                   .sentence = rmc("12a519.00", "230394"),
+                   .edit1 = "Bad data", .editData = "previous"},
+        PacketCase{.legend = "empty date field is bad data",
+                   .sentence = "$GPRMC,140000.00,A,5213.025,N,00527.104,E,000.0,000.0,,001.1,W*6A\r\n",
+                   .edit1 = "Bad data", .editData = "previous"},
+        PacketCase{.legend = "last second of the hour does not trigger",
+                   .sentence = rmc("135959.00", "070324"),
+                   .edit1 = "07/03/2024  13:59:59 UTC", .editData = kComputerLocal},
+        PacketCase{.legend = "full hour sets the clock one second later",
+                   .sentence = rmc("140000.00", "070324"),
+                   .edit1 = "07/03/2024  14:00:00 UTC", .editData = kComputerLocal,
+                   .set = {utc(2024, 3, 7, 14, 0, 1)}, .edit2 = kComputerLocal},
+        PacketCase{.legend = "UTC mode adds the zone bias",
+                   .sentence = rmc("000000.00", "010125"), .itemIndex = 0, .bias = -60,
+                   .edit1 = "01/01/2025  00:00:00 UTC", .editData = "07/03/2016  09:05:03 UTC",
+                   .set = {utc(2024, 12, 31, 23, 0, 1)}, .edit2 = "07/03/2016  09:05:03 UTC"},
+        PacketCase{.legend = "refused clock shows Update failed and keeps Edit2",
+                   .sentence = rmc("140000.00", "070324"), .refuse = true,
+                   .edit1 = "07/03/2024  14:00:00 UTC", .editData = "Update failed",
+                   .set = {utc(2024, 3, 7, 14, 0, 1)}}),
+    testsupport::LegendName{});
+
+TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
+{
+    TForm1 dutch{controls, clock, localTime, {.date = "-", .time = ":", .decimal = ","}};
+    try {
+        dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
+        ADD_FAILURE() << "no error";
+    } catch (const timesync::ConvertError& error) {
+        EXPECT_STREQ(error.what(), "''2094-13-23 14:0:0,0'' is not a valid date and time");
+    }
+    EXPECT_EQ(controls.edit1, "23/13/2094  14:00:00 UTC");
+    EXPECT_TRUE(clock.records.empty());
+    EXPECT_EQ(controls.edit2, solvane_nl::kNotYetSynchronisedText);
+}
+
+struct TypedCase {
+    const char* legend;
+    std::string edit1;
+    bool updates;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+class Button1 : public Form1Behaviour, public testing::WithParamInterface<TypedCase> {};
+
+// Only the length of Edit1 decides, counted in characters, whatever the user typed there.
+TEST_P(Button1, UpdatesOnlyWhenEdit1HoldsMoreThanFifteenCharacters)
+{
+    packet(rmc("123459.00", "311216"));
+    controls.edit1 = GetParam().edit1;
+    controls.editData = "shown";
+
+    form.Button1Click();
+
+    if (GetParam().updates) {
+        EXPECT_EQ(clock.records, std::vector{utc(2016, 12, 31, 12, 35, 0)});
+        EXPECT_EQ(controls.edit2, "shown");
+    } else {
+        EXPECT_TRUE(clock.records.empty());
+        EXPECT_EQ(controls.edit2, solvane_nl::kNotYetSynchronisedText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form1, Button1,
+    testing::Values(TypedCase{"fifteen characters", "123456789012345", false},
+                    TypedCase{"sixteen characters", "1234567890123456", true},
+                    TypedCase{"fifteen accented characters in thirty bytes",
+                              "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+                              "\u00e9\u00e9",
+                              false},
+                    TypedCase{"Bad data", "Bad data", false}),
+    testsupport::LegendName{});
+
+TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
+{
+    packet(rmc("235959.00", "311216"));
+    form.Button1Click();
+    EXPECT_EQ(clock.records, std::vector{utc(2017, 1, 1, 0, 0, 0)});
+}
+
+// A working directory that is gone cannot be told: the settings file is then looked for in
+// the working directory itself, where loading finds nothing and storing fails, rather than
+// in the root folder.
+TEST_F(Form1Behaviour, RemovedWorkingDirectoryNeverPutsTheSettingsFileIntoTheRootFolder)
+{
+    ASSERT_FALSE(std::filesystem::exists("/GPSclock.ini")) << "left over from elsewhere";
+    testsupport::TemporaryPortMap map;
+    testsupport::PseudoTerminal pty;
+    map.map("COM1", pty.slavePath());
+    form.ComPort.PortNameRoots.sysClassTty = map.root() + "/no-sys";
+    form.ComPort.PortNameRoots.dev = map.root() + "/no-dev";
+    std::optional<testsupport::TempFolder> gone(std::in_place);
+    testsupport::WorkingDirectoryScope cwd(gone->path());
+    gone.reset();
+
+    form.FormActivate();
+    EXPECT_EQ(form.SettingsDir(), "");
+    EXPECT_EQ(form.SettingsFile(), "GPSclock.ini");
+    EXPECT_TRUE(form.ComPort.Connected());
+
+    EXPECT_THROW(form.FormClose(), solvane_nl::ComPortError);
+    EXPECT_FALSE(std::filesystem::exists("/GPSclock.ini"));
+}
+
+}  // namespace
