@@ -1,0 +1,268 @@
+#include "solvane-nl/form1_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/first_activation.h"
+#include "solvane-nl/bevel_panel.h"
+#include "solvane-nl/com_led.h"
+#include "solvane-nl/com_setup_frm.h"
+#include "solvane-nl/locale_separators.h"
+#include "timesync/clock_mode.h"
+
+namespace solvane_nl {
+
+namespace {
+
+const QColor kSkyBlue(166, 202, 240);
+const QColor kHeadingBlue(0, 0, 255);
+
+// The window's font: 8 points, that is 11 pixels at 96 dots per inch. Where the designed face
+// is missing the system's sans-serif face stands in.
+QFont formFont()
+{
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+// A label at its designed place. Labels size themselves to their caption, as designed ones
+// do, but never below the designed size.
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& designed)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    const QSize hint = label->sizeHint();
+    label->setGeometry(designed.x(), designed.y(), std::max(designed.width(), hint.width()),
+                       std::max(designed.height(), hint.height()));
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& designed)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(designed);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& designed)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(designed);
+    return edit;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// Sets a box's text and shows it from its start, as a box that is written to does, even
+// when the text is wider than the box.
+void setBoxText(QLineEdit* edit, const std::string& text)
+{
+    edit->setText(fromUtf8(text));
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+Form1Window::Form1Window(platform::Application& app, timesync::SystemClock& clock,
+                         const timesync::LocalTimeSource& localTime, QWidget* parent)
+    : QWidget(parent), app_(app), form_(*this, clock, localTime, separatorsOf(QLocale::system()))
+{
+    setObjectName("Form1");
+    setWindowTitle("Solvane");
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kSkyBlue);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(formFont());
+    move(DesignedFrame.topLeft());
+    resize(DesignedFrame.size());
+
+    createControls();
+    connectControls();
+    platform::runOnFirstActivation(*this, app_.guarded([this] { form_.FormActivate(); }));
+}
+
+Form1Window::~Form1Window() = default;
+
+void Form1Window::createControls()
+{
+    // In creation order; places are left, top, width, height within the parent.
+    Label1 = makeLabel(this, "Label1", "GPS", {155, 96, 44, 13});
+    Label2 = makeLabel(this, "Label2", "Computer", {320, 96, 67, 13});
+    Label3 = makeLabel(this, "Label3", "GPS / Computer tijd synchronisatie", {110, 16, 207, 20});
+    QFont heading = font();
+    heading.setBold(true);
+    heading.setPixelSize(16);  // 12 points
+    Label3->setFont(heading);
+    QPalette headingColours = Label3->palette();
+    headingColours.setColor(QPalette::WindowText, kHeadingBlue);
+    Label3->setPalette(headingColours);
+    const QSize headingHint = Label3->sizeHint();
+    Label3->resize(std::max(207, headingHint.width()), std::max(20, headingHint.height()));
+
+    Button_Open = makeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
+    Button_Open->hide();
+    Button_Settings = makeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
+    Edit_Data = makeEdit(this, "Edit_Data", {270, 64, 145, 21});
+
+    Panel1 = new BevelPanel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(48, 160, 433, 57);
+    ComLed6 = new TComLed(Panel1);
+    ComLed6->setObjectName("ComLed6");
+    ComLed6->setGeometry(328, 8, 25, 25);
+    Label6 = makeLabel(Panel1, "Label6", "Data", {330, 32, 64, 13});
+    Label4 = makeLabel(Panel1, "Label4", "Laatste update", {88, 32, 62, 13});
+    Edit2 = makeEdit(Panel1, "Edit2", {48, 8, 153, 21});
+    setBoxText(Edit2, kNotYetSynchronisedText);
+
+    Bt_Store = makeButton(this, "Bt_Store", "Store", {0, 88, 75, 25});
+    Bt_Store->hide();
+    Bt_Load = makeButton(this, "Bt_Load", "Load", {0, 120, 75, 25});
+    Bt_Load->hide();
+    Edit1 = makeEdit(this, "Edit1", {96, 64, 153, 21});
+    Button1 = makeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
+
+    RadioGroup1 = new QGroupBox("Tijd", this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(424, 56, 73, 81);
+    radioItems_ = new QButtonGroup(RadioGroup1);
+    const char* const items[] = {"UTC", "Local"};
+    for (int index = 0; index < 2; ++index) {
+        auto* item = new QRadioButton(items[index], RadioGroup1);
+        item->setObjectName(QString("RadioGroup1Item%1").arg(index));
+        item->setGeometry(8, 20 + index * 26, 60, 17);
+        radioItems_->addButton(item, index);
+    }
+    radioItems_->button(timesync::kClockModeLocal)->setChecked(true);
+    // The group is one stop of the tab order, at its chosen item (the first when none is
+    // chosen); the arrow keys move between the items.
+    auto tabStopAtChosenItem = [this] {
+        const int chosen = std::max(radioItems_->checkedId(), 0);
+        for (QAbstractButton* item : radioItems_->buttons())
+            item->setFocusPolicy(radioItems_->id(item) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    tabStopAtChosenItem();
+    connect(radioItems_, &QButtonGroup::idToggled, this, tabStopAtChosenItem);
+
+    // Tab order: Button_Open, Button_Settings, Edit_Data, Panel1 (Edit2), Bt_Store, Bt_Load,
+    // Edit1, Button1, RadioGroup1. Hidden buttons take no focus, so Tab skips them.
+    QWidget* const order[] = {Button_Open, Button_Settings, Edit_Data, Edit2, Bt_Store, Bt_Load,
+                              Edit1, Button1, radioItems_->button(0), radioItems_->button(1)};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1Window::connectControls()
+{
+    connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
+    connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
+    connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
+    connect(Bt_Load, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_LoadClick(); }));
+    connect(Button1, &QPushButton::clicked, this, app_.guarded([this] { form_.Button1Click(); }));
+}
+
+void Form1Window::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(app_.guard([this] { form_.FormClose(); }));
+}
+
+void Form1Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        // The frame is known only once the window system has framed the window.
+        QTimer::singleShot(0, this, [this] { fitOuterSize(); });
+    }
+}
+
+void Form1Window::fitOuterSize()
+{
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr)
+        return;
+    const QMargins frame = handle->frameMargins();
+    resize(DesignedFrame.width() - frame.left() - frame.right(),
+           DesignedFrame.height() - frame.top() - frame.bottom());
+    move(DesignedFrame.topLeft());
+}
+
+std::string Form1Window::Edit1Text() const
+{
+    return toUtf8(Edit1->text());
+}
+
+void Form1Window::SetEdit1Text(const std::string& text)
+{
+    setBoxText(Edit1, text);
+}
+
+std::string Form1Window::EditDataText() const
+{
+    return toUtf8(Edit_Data->text());
+}
+
+void Form1Window::SetEditDataText(const std::string& text)
+{
+    setBoxText(Edit_Data, text);
+}
+
+void Form1Window::SetEdit2Text(const std::string& text)
+{
+    setBoxText(Edit2, text);
+}
+
+int Form1Window::RadioGroup1ItemIndex() const
+{
+    return radioItems_->checkedId();
+}
+
+bool Form1Window::ButtonOpenExists() const
+{
+    return !Button_Open.isNull();
+}
+
+void Form1Window::SetButtonOpenCaption(const std::string& caption)
+{
+    Button_Open->setText(fromUtf8(caption));
+}
+
+void Form1Window::SetComLed6Signal(bool lit)
+{
+    ComLed6->setSignal(lit);
+}
+
+std::optional<SetupChoices> Form1Window::ShowSetupDialog(const SetupChoices& choices)
+{
+    return runSetupDialog(choices, this);
+}
+
+void Form1Window::ShowErrorLater(std::exception_ptr error)
+{
+    QTimer::singleShot(0, this, [this, error] { app_.showError(error); });
+}
+
+}  // namespace solvane_nl
