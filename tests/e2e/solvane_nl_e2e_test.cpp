@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/support/clock_harness.h"
+#include "tests/support/pty.h"
+#include "tests/support/pty_port_map.h"
+#include "tests/support/temp_folder.h"
+#include "tests/timesync/printers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether the process holds the device at `path` open.
+bool holdsOpen(pid_t pid, const std::string& path)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path && !unreadable)
+            return true;
+    }
+    return false;
+}
+
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return condition();
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// What gps-sim sends for its arguments, as one text.
+std::string gpsSimOutput(const std::string& arguments)
+{
+    const std::string command = std::string(GPS_SIM) + " --stdout " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    return ::pclose(pipe) == 0 ? text : std::string();
+}
+
+// The real program, under the clock harness, in a working directory of its own without a
+// settings file, with COM1 a pseudo-terminal. It opens the port by itself when its window
+// first becomes active; once it holds the line, gps-sim's sentences from 12:59:58 UTC on
+// arrive, and the one stamped 13:00:00 sets the clock to 13:00:01.
+TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
+{
+    testsupport::TempFolder workingDirectory;
+    testsupport::TemporaryPortMap map;
+    testsupport::PseudoTerminal receiver;
+    map.map("COM1", receiver.slavePath());
+    const std::string sentences = gpsSimOutput("--start 2024-06-30T12:59:58 --interval 0 --count 4");
+    ASSERT_THAT(sentences, testing::HasSubstr("$GPRMC,130000.00,"));
+
+    testsupport::HarnessedProgram program({.program = SOLVANE_NL_PROGRAM,
+                                           .environment = {{"TZ", "UTC"}, {"QT_QPA_PLATFORM", "offscreen"}},
+                                           .workingDirectory = workingDirectory.path()});
+    ASSERT_TRUE(program.waitUntilStarted()) << program.output();
+    const pid_t pid = *program.programPid();
+    ASSERT_TRUE(waitFor([&] { return holdsOpen(pid, receiver.slavePath()); }, 60s))
+        << "the port was not opened\n" << program.output();
+
+    ASSERT_TRUE(receiver.write(sentences));
+    const auto settings = program.waitForClockSettings(1, 60s);
+    ASSERT_FALSE(settings.empty()) << program.output();
+    timesync::ClockRecord expected;
+    expected.wYear = 2024, expected.wMonth = 6, expected.wDay = 30;
+    expected.wHour = 13, expected.wMinute = 0, expected.wSecond = 1;
+    for (const auto& setting : settings) {
+        EXPECT_EQ(setting.call, "clock_settime");
+        EXPECT_EQ(setting.record(), expected);
+    }
+
+    program.stop();
+    EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("Sanitizer")));
+    EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("runtime error")));
+}
+
+}  // namespace
