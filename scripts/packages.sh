@@ -4,7 +4,7 @@
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libchm-dev fp-utils
 )
 
@@ -12,6 +12,12 @@ SOLVANE_BUILD_PACKAGES=(
 SOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
+)
+
+# To take the README's screenshots from the running programs: a virtual display, a window
+# manager for the frames, a way to click, and the capture.
+SOLVANE_SCREENSHOT_PACKAGES=(
+  xvfb openbox xdotool imagemagick
 )
 
 ensure_packages() {

@@ -17,6 +17,7 @@
 #include "solvane-nl/bevel_panel.h"
 #include "solvane-nl/com_led.h"
 #include "solvane-nl/com_setup_frm.h"
+#include "solvane-nl/fitted_fonts.h"
 #include "solvane-nl/locale_separators.h"
 #include "timesync/clock_mode.h"
 
@@ -26,16 +27,6 @@ namespace {
 
 const QColor kSkyBlue(166, 202, 240);
 const QColor kHeadingBlue(0, 0, 255);
-
-// The window's font: 8 points, that is 11 pixels at 96 dots per inch. Where the designed face
-// is missing the system's sans-serif face stands in.
-QFont formFont()
-{
-    QFont font("MS Sans Serif");
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 // A label at its designed place. Labels size themselves to their caption, as designed ones
 // do, but never below the designed size.
@@ -96,8 +87,7 @@ Form1Window::Form1Window(platform::Application& app, timesync::SystemClock& cloc
     setPalette(colours);
     setAutoFillBackground(true);
     setFont(formFont());
-    move(DesignedFrame.topLeft());
-    resize(DesignedFrame.size());
+    fitOuterSize({});
 
     createControls();
     connectControls();
@@ -119,8 +109,9 @@ void Form1Window::createControls()
     QPalette headingColours = Label3->palette();
     headingColours.setColor(QPalette::WindowText, kHeadingBlue);
     Label3->setPalette(headingColours);
-    const QSize headingHint = Label3->sizeHint();
-    Label3->resize(std::max(207, headingHint.width()), std::max(20, headingHint.height()));
+    // The heading ends short of the Config button, whatever face stands in.
+    fitLabelFont(Label3, 424 - 110 - 8);
+    Label3->resize(std::max(207, Label3->width()), std::max(20, Label3->height()));
 
     Button_Open = makeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
     Button_Open->hide();
@@ -144,6 +135,9 @@ void Form1Window::createControls()
     Bt_Load->hide();
     Edit1 = makeEdit(this, "Edit1", {96, 64, 153, 21});
     Button1 = makeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
+    // The texts the boxes are written show whole in them.
+    fitBoxFont({Edit1, Edit_Data, Edit2}, {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC",
+                                           kNotYetSynchronisedText, "Update failed", "Bad data"});
 
     RadioGroup1 = new QGroupBox("Tijd", this);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -189,24 +183,30 @@ void Form1Window::closeEvent(QCloseEvent* event)
     event->setAccepted(app_.guard([this] { form_.FormClose(); }));
 }
 
-void Form1Window::showEvent(QShowEvent* event)
+bool Form1Window::event(QEvent* event)
 {
-    QWidget::showEvent(event);
-    if (!fitted_) {
-        fitted_ = true;
-        // The frame is known only once the window system has framed the window.
-        QTimer::singleShot(0, this, [this] { fitOuterSize(); });
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WinIdChange:
+        if (const QWindow* handle = windowHandle(); handle && size() == fittedSize_
+            && handle->frameMargins() != fittedFrame_)
+            fitOuterSize(handle->frameMargins());
+        break;
+    default:
+        break;
     }
+    return handled;
 }
 
-void Form1Window::fitOuterSize()
+void Form1Window::fitOuterSize(const QMargins& frame)
 {
-    const QWindow* handle = windowHandle();
-    if (handle == nullptr)
-        return;
-    const QMargins frame = handle->frameMargins();
-    resize(DesignedFrame.width() - frame.left() - frame.right(),
-           DesignedFrame.height() - frame.top() - frame.bottom());
+    fittedFrame_ = frame;
+    fittedSize_ = QSize(DesignedFrame.width() - frame.left() - frame.right(),
+                        DesignedFrame.height() - frame.top() - frame.bottom());
+    resize(fittedSize_);
     move(DesignedFrame.topLeft());
 }
 

@@ -59,13 +59,16 @@ public:
 protected:
     // FormClose: the settings are stored; when that fails the close is abandoned.
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    // While the window keeps the size it was given, a frame that the window system adds or
+    // changes (it tells the frame only after the window is shown) resizes the inside, so
+    // that the outer size stays the designed one. Once the user sizes the window, it stays.
+    bool event(QEvent* event) override;
 
 private:
     void createControls();
     void connectControls();
     // Sizes the window so that its outer size, frame included, is the designed one.
-    void fitOuterSize();
+    void fitOuterSize(const QMargins& frame);
 
     platform::Application& app_;
 
@@ -89,7 +92,8 @@ private:
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* radioItems_ = nullptr;
 
-    bool fitted_ = false;
+    QMargins fittedFrame_;  // the frame the window's size was last fitted to
+    QSize fittedSize_;      // the size given then
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

@@ -91,10 +91,17 @@ TEST_F(Form1LayoutTest, ControlsHaveTheirDesignedPlacesCaptionsAndVisibility)
         EXPECT_EQ(widget->isVisible(), c.visible);
     }
 
+    // Whatever face stands in for the designed one, the heading is bold, blue and clear of
+    // the Config button, and the longest texts of the boxes show whole.
     const QLabel* heading = control<QLabel>("Label3");
     EXPECT_TRUE(heading->font().bold());
-    EXPECT_EQ(heading->font().pixelSize(), 16);
+    EXPECT_LE(heading->font().pixelSize(), 16);
     EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_LE(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()), 424);
+    for (const char* box : {"Edit1", "Edit_Data", "Edit2"}) {
+        const QLineEdit* edit = control<QLineEdit>(box);
+        EXPECT_LT(edit->fontMetrics().horizontalAdvance("07/03/2016  09:05:03 Local"), edit->width() - 8) << box;
+    }
 
     const auto items = control<QGroupBox>("RadioGroup1")->findChildren<QRadioButton*>();
     ASSERT_EQ(items.size(), 2);
