@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
@@ -78,8 +79,13 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
     ASSERT_TRUE(waitFor([&] { return holdsOpen(pid, receiver.slavePath()); }, 60s))
         << "the port was not opened\n" << program.output();
 
-    ASSERT_TRUE(receiver.write(sentences));
-    const auto settings = program.waitForClockSettings(1, 60s);
+    // The program empties its input once, just after it has opened the line; sentences that
+    // came in that instant are gone, so they are sent again until a setting is recorded.
+    std::vector<testsupport::ClockSetting> settings;
+    for (int round = 0; round < 10 && settings.empty(); ++round) {
+        ASSERT_TRUE(receiver.write(sentences));
+        settings = program.waitForClockSettings(1, 6s);
+    }
     ASSERT_FALSE(settings.empty()) << program.output();
     timesync::ClockRecord expected;
     expected.wYear = 2024, expected.wMonth = 6, expected.wDay = 30;

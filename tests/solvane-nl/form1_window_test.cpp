@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/file_store.h"
+#include "solvane-nl/locale_separators.h"
 #include "tests/solvane-nl/form1_window_fixture.h"
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/legend_name.h"
@@ -91,6 +92,23 @@ TEST_F(Form1WindowTest, FailedHourlyUpdateCostsItsPacketOnly)
     EXPECT_TRUE(waitForEdit1("07/03/2024  14:00:01 UTC"));
     EXPECT_TRUE(clock.records.empty());
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// Before the first sentence GpsTime holds no date; sixteen characters typed into Edit1 let
+// the update run, and the date that does not encode is shown in the user's separators.
+TEST_F(Form1WindowTest, SynchroniseerWithoutASentenceShowsTheInvalidDateInTheErrorBox)
+{
+    start();
+    const timesync::DateTimeSeparators user = solvane_nl::separatorsOf(QLocale::system());
+    control<QLineEdit>("Edit1")->setText("typed by the user");
+
+    control<QPushButton>("Button1")->click();
+
+    const std::string date = "0" + user.date + "0" + user.date + "0";
+    const std::string time = "0" + user.time + "0" + user.time + "0" + user.decimal + "0";
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox("''" + date + " " + time + "'' is not a valid date and time.")});
+    EXPECT_TRUE(clock.records.empty());
+    EXPECT_EQ(text("Edit2"), "Nog niet gesynchroniseerd");
 }
 
 struct StartFailure {
