@@ -4,7 +4,7 @@
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libchm-dev fp-utils
 )
 
@@ -12,6 +12,7 @@ SOLVANE_BUILD_PACKAGES=(
 SOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
+  xvfb xauth xdotool
 )
 
 ensure_packages() {
