@@ -4,7 +4,7 @@
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2
   libchm-dev fp-utils
 )
 
