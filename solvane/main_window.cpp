@@ -237,8 +237,15 @@ int MainWindow::radioGroup1ItemIndex() const
 
 void MainWindow::setPortButtons(bool openEnabled, bool closeEnabled)
 {
-    Button_Open->setEnabled(openEnabled);
-    Button_close->setEnabled(closeEnabled);
+    // The button being enabled goes first, so the focus of the one being disabled passes to
+    // it rather than on to the next box.
+    if (closeEnabled) {
+        Button_close->setEnabled(true);
+        Button_Open->setEnabled(openEnabled);
+    } else {
+        Button_Open->setEnabled(openEnabled);
+        Button_close->setEnabled(false);
+    }
 }
 
 void MainWindow::setPanel2Visible(bool visible)
