@@ -4,7 +4,7 @@
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2
   libchm-dev fp-utils
 )
 
@@ -12,12 +12,13 @@ SOLVANE_BUILD_PACKAGES=(
 SOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
+  xvfb xauth xdotool
 )
 
-# To take the README's screenshots from the running programs: a virtual display, a window
-# manager for the frames, a way to click, and the capture.
+# To take the README's screenshots of the Dutch edition from the running program, beside the
+# test packages' virtual display and clicks: a window manager for the frames, and the capture.
 SOLVANE_SCREENSHOT_PACKAGES=(
-  xvfb openbox xdotool imagemagick
+  openbox imagemagick
 )
 
 ensure_packages() {

@@ -1,0 +1,179 @@
+#include "solvane/com_main_form.h"
+
+#include <exception>
+
+#include "platform/text_codec.h"
+#include "platform/working_directory.h"
+#include "timesync/clock_update.h"
+#include "timesync/display_texts.h"
+
+namespace solvane {
+
+namespace {
+
+using Text = MainWindowControls::Text;
+
+constexpr const char* kHelpFileName = "Solvane.chm";
+constexpr const char* kBadDataText = "Bad data";
+constexpr std::string_view kSentenceName = "$GPRMC";
+
+// The number of characters the user sees in a box: UTF-16 code units, as the window counts.
+std::size_t characterCount(const std::string& utf8)
+{
+    return platform::utf16FromUtf8(utf8).size();
+}
+
+}  // namespace
+
+TForm1::TForm1(MainWindowControls& controls, ApplicationServices& application, const MainFormEnvironment& environment)
+    : controls_(controls),
+      application_(application),
+      clock_(environment.clock),
+      localTime_(environment.localTime),
+      separators_(environment.separators)
+{
+    ZylSerialPort1.CustomPortName = "vcom1";
+    ZylSerialPort1.PortNameRoots = environment.portNameRoots;
+    ZylSerialPort1.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
+        ZylSerialPort1Receive(sender, buffer);
+    };
+    ZylSerialPort1.OnConnectionLost = [this](TZylSerialPort& sender, const EZylSerialPortException& error) {
+        ZylSerialPort1ConnectionLost(sender, error);
+    };
+}
+
+TForm1::~TForm1()
+{
+    // No event may reach a half-destroyed form.
+    ZylSerialPort1.OnReceive = nullptr;
+    ZylSerialPort1.OnConnectionLost = nullptr;
+    ZylSerialPort1.Close();
+}
+
+void TForm1::FormActivate()
+{
+    Settings.LoadPortSettings();
+    ShowPortStatus();
+}
+
+void TForm1::ShowPortStatus()
+{
+    const PortSettingsRecord& s = Settings.PortSettings;
+    controls_.setText(Text::Label3, "GPS time synchronisation on " + s.PortName + "," + std::to_string(s.Baud) + ","
+                                        + std::to_string(s.DataBits) + "," + std::to_string(s.StopBits) + ","
+                                        + s.ParityName);
+}
+
+void TForm1::ApplySettings()
+{
+    ShowPortStatus();
+    const PortSettingsRecord& s = Settings.PortSettings;
+    ZylSerialPort1.Port = TZylSerialPort::StringToCommPort(s.PortName);
+    ZylSerialPort1.BaudRate = IntToBaudRate(s.Baud);
+    ZylSerialPort1.DataWidth = s.DataBits == 7 ? TDataWidth::dw7Bits : TDataWidth::dw8Bits;
+    ZylSerialPort1.StopBits = s.StopBits == 1 ? TStopBits::sb1Bit : TStopBits::sb2Bits;
+    // Exact names only; any other text keeps the parity last set.
+    if (s.ParityName == "None")
+        ZylSerialPort1.Parity = TParity::pbNone;
+    else if (s.ParityName == "Odd")
+        ZylSerialPort1.Parity = TParity::pbOdd;
+    else if (s.ParityName == "Even")
+        ZylSerialPort1.Parity = TParity::pbEven;
+    else if (s.ParityName == "Mark")
+        ZylSerialPort1.Parity = TParity::pbMark;
+    else if (s.ParityName == "Space")
+        ZylSerialPort1.Parity = TParity::pbSpace;
+    ZylSerialPort1.HwFlowControl = THwFlowControl::hfNONE;
+    ZylSerialPort1.SwFlowControl = TSwFlowControl::sfNONE;
+    // The receiver needs neither line; they stay inactive while the port is open.
+    ZylSerialPort1.EnableDTROnOpen = false;
+    ZylSerialPort1.EnableRTSOnOpen = false;
+}
+
+void TForm1::ComPortOpen()
+{
+    ApplySettings();
+    ZylSerialPort1.NeedSynchronization = true;
+    ZylSerialPort1.Open();  // a failure leaves the buttons as they are
+    controls_.setPortButtons(false, true);
+}
+
+void TForm1::ComPortClose()
+{
+    controls_.setPortButtons(true, false);
+    ZylSerialPort1.Close();
+    controls_.setText(Text::Edit3, "");
+}
+
+void TForm1::Button_SettingsClick()
+{
+    ComPortClose();
+    // New settings take effect at the next "Open"; the port is not reopened here.
+    controls_.showComportDialog();
+}
+
+void TForm1::Help1Click()
+{
+    application_.setHelpFile(platform::fileInDirectory(platform::currentWorkingDirectory(), kHelpFileName));
+    application_.helpCommand(ApplicationServices::kHelpContents, 0);
+}
+
+void TForm1::FormClose()
+{
+    ZylSerialPort1.Close();
+}
+
+void TForm1::ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& /*Buffer*/)
+{
+    const std::string line = Sender.ReadStringLine();
+    // The receiver sends single-byte text; the box shows each byte as its Windows-1252
+    // character, so no byte is lost or turned into something else.
+    controls_.setText(Text::Edit3, platform::utf8FromWindows1252(line));
+    if (!line.starts_with(kSentenceName))
+        return;
+
+    if (!timesync::ExtractRmcTime(line, timesync::RmcVariant::Long, GpsTime)) {
+        controls_.setPanel2Visible(false);
+        controls_.setText(Text::Edit1, kBadDataText);
+        return;
+    }
+    const bool saveTime = Settings.PortSettings.SaveTime;
+    timesync::CaptureComputerTime(localTime_, ComputerTime);
+    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(ComputerTime, controls_.radioGroup1ItemIndex()));
+    controls_.setText(Text::Label1, std::string(timesync::label1Caption(saveTime)));
+    controls_.setText(Text::Edit1, timesync::FormatGpsTime(GpsTime, saveTime, ComputerTime));
+
+    // GpsTime is one second ahead of the sentence, so the sentence of hh:59:59 sets hh+1:00:00.
+    if (timesync::isHourlyTrigger(GpsTime))
+        Button1Click();
+}
+
+void TForm1::Button1Click()
+{
+    const timesync::ClockUpdateInput input{
+        .edit1Length = characterCount(controls_.text(Text::Edit1)),
+        .gpsTime = GpsTime,
+        .computerTime = ComputerTime,
+        .saveTime = Settings.PortSettings.SaveTime,
+        .clockModeIndex = controls_.radioGroup1ItemIndex(),
+        .variant = timesync::RmcVariant::Long,
+    };
+    switch (timesync::runClockUpdate(input, clock_, separators_)) {
+    case timesync::UpdateResult::NotRun:
+        break;
+    case timesync::UpdateResult::Updated:
+        controls_.setText(Text::Edit2, controls_.text(Text::Edit_Data));
+        break;
+    case timesync::UpdateResult::Refused:
+        controls_.setText(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
+        break;
+    }
+}
+
+void TForm1::ZylSerialPort1ConnectionLost(TZylSerialPort& /*Sender*/, const EZylSerialPortException& Error)
+{
+    controls_.setPortButtons(true, false);
+    application_.showError(std::make_exception_ptr(Error));
+}
+
+}  // namespace solvane
