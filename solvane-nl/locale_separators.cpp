@@ -6,8 +6,8 @@ namespace solvane_nl {
 
 namespace {
 
-// The literal text between the first two fields of a date or time format. Fields are runs of
-// letters; text in single quotes is literal.
+// The literal text between the first two fields of a date or time format, without blanks
+// around it. Fields are runs of letters; text in single quotes is literal.
 std::string textAfterFirstField(const QString& format)
 {
     qsizetype i = 0;
@@ -27,7 +27,9 @@ std::string textAfterFirstField(const QString& format)
             break;
         separator += c;
     }
-    return separator.toStdString();
+    // Blanks only space the fields ("d MMM yyyy" of the C locale); "yyyy. MM. dd." is
+    // separated by its point.
+    return separator.trimmed().toStdString();
 }
 
 }  // namespace

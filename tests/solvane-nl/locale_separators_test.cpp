@@ -32,11 +32,13 @@ TEST_P(LocaleSeparators, AreTakenFromTheShortFormatsAndTheDecimalPoint)
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleSeparators,
-    testing::Values(SeparatorCase{"Dutch", "nl_NL", "-", ":", ","},
+    testing::Values(SeparatorCase{"C locale", "C", "/", ":", "."},
+                    SeparatorCase{"Dutch", "nl_NL", "-", ":", ","},
                     SeparatorCase{"American", "en_US", "/", ":", "."},
                     SeparatorCase{"German", "de_DE", ".", ":", ","},
                     SeparatorCase{"Finnish time with a point", "fi_FI", ".", ".", ","},
-                    SeparatorCase{"ISO dates", "sv_SE", "-", ":", ","}),
+                    SeparatorCase{"ISO dates", "sv_SE", "-", ":", ","},
+                    SeparatorCase{"Hungarian point and blank", "hu_HU", ".", ":", ","}),
     testsupport::LegendName{});
 
 }  // namespace
