@@ -14,11 +14,11 @@
 
 #include "platform/application.h"
 #include "platform/first_activation.h"
-#include "solvane-nl/bevel_panel.h"
+#include "platform/bevel_panel.h"
 #include "solvane-nl/com_led.h"
 #include "solvane-nl/com_setup_frm.h"
 #include "solvane-nl/fitted_fonts.h"
-#include "solvane-nl/locale_separators.h"
+#include "platform/locale_separators.h"
 #include "timesync/clock_mode.h"
 
 namespace solvane_nl {
@@ -78,7 +78,7 @@ void setBoxText(QLineEdit* edit, const std::string& text)
 
 Form1Window::Form1Window(platform::Application& app, timesync::SystemClock& clock,
                          const timesync::LocalTimeSource& localTime, QWidget* parent)
-    : QWidget(parent), app_(app), form_(*this, clock, localTime, separatorsOf(QLocale::system()))
+    : QWidget(parent), app_(app), form_(*this, clock, localTime, platform::separatorsOf(QLocale::system()))
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");
@@ -118,9 +118,11 @@ void Form1Window::createControls()
     Button_Settings = makeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
     Edit_Data = makeEdit(this, "Edit_Data", {270, 64, 145, 21});
 
-    Panel1 = new BevelPanel(this);
+    Panel1 = new platform::BevelPanel(this);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(48, 160, 433, 57);
+    Panel1->setBackgroundRole(QPalette::Button);
+    Panel1->setAutoFillBackground(true);
     ComLed6 = new TComLed(Panel1);
     ComLed6->setObjectName("ComLed6");
     ComLed6->setGeometry(328, 8, 25, 25);

@@ -16,11 +16,11 @@ class QRadioButton;
 
 namespace platform {
 class Application;
+class BevelPanel;
 }
 
 namespace solvane_nl {
 
-class BevelPanel;
 class TComLed;
 
 // The main window "Solvane" of the Dutch edition, as a Qt widget: it builds the controls
@@ -80,7 +80,7 @@ private:
     QPointer<QPushButton> Button_Open;
     QPushButton* Button_Settings = nullptr;
     QLineEdit* Edit_Data = nullptr;
-    BevelPanel* Panel1 = nullptr;
+    platform::BevelPanel* Panel1 = nullptr;
     TComLed* ComLed6 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label4 = nullptr;

@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "platform/local_time.h"
 #include "platform/system_clock.h"
-#include "solvane/locale_separators.h"
+#include "platform/locale_separators.h"
 #include "solvane/main_window.h"
 
 int main(int argc, char* argv[])
@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     solvane::MainWindow window(application, {
                                                 .clock = *clock,
                                                 .localTime = *localTime,
-                                                .separators = solvane::separatorsOf(QLocale::system()),
+                                                .separators = platform::separatorsOf(QLocale::system()),
                                             });
     return application.run(window);
 }

@@ -13,7 +13,7 @@
 
 #include "platform/application.h"
 #include "platform/first_activation.h"
-#include "solvane/bevel_panel.h"
+#include "platform/bevel_panel.h"
 #include "solvane/comport_dialog.h"
 #include "solvane/form_style.h"
 
@@ -139,7 +139,7 @@ void MainWindow::buildControls()
 
     Button1 = button(client, "Button1", "Update time", {224, 112, 75, 25});
 
-    Panel1 = new BevelPanel(client);
+    Panel1 = new platform::BevelPanel(client);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, 143, 529, 79);
     Edit2 = edit(Panel1, "Edit2", "Not yet updated", {96, 8, 153, 21});

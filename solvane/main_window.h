@@ -17,11 +17,10 @@ class QPushButton;
 
 namespace platform {
 class Application;
+class BevelPanel;
 }
 
 namespace solvane {
-
-class BevelPanel;
 
 // The English edition's main window, TForm1: the Qt shell that builds the controls of the
 // design and hands every event to the behaviour (TForm1 of com_main_form.h), each through the
@@ -69,7 +68,7 @@ private:
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* radioItems_ = nullptr;
     QPushButton* Button1 = nullptr;
-    BevelPanel* Panel1 = nullptr;
+    platform::BevelPanel* Panel1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QPushButton* Button_Open = nullptr;

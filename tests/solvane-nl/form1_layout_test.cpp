@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "solvane-nl/bevel_panel.h"
 #include "tests/solvane-nl/form1_window_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/file_store.h"
-#include "solvane-nl/locale_separators.h"
+#include "platform/locale_separators.h"
 #include "tests/solvane-nl/form1_window_fixture.h"
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/legend_name.h"
@@ -99,7 +99,7 @@ TEST_F(Form1WindowTest, FailedHourlyUpdateCostsItsPacketOnly)
 TEST_F(Form1WindowTest, SynchroniseerWithoutASentenceShowsTheInvalidDateInTheErrorBox)
 {
     start();
-    const timesync::DateTimeSeparators user = solvane_nl::separatorsOf(QLocale::system());
+    const timesync::DateTimeSeparators user = platform::separatorsOf(QLocale::system());
     control<QLineEdit>("Edit1")->setText("typed by the user");
 
     control<QPushButton>("Button1")->click();

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace solvane {
+namespace platform {
 
 // A panel framed by two one-pixel bevels, the outer one lowered and the inner one raised, so
 // it sits in the window as a sunken tray with a raised rim. Its background is its parent's
@@ -15,4 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace solvane
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "solvane-nl/locale_separators.h"
+#include "platform/locale_separators.h"
 
 #include <string>
 
-namespace solvane_nl {
+namespace platform {
 
 namespace {
 
@@ -46,4 +46,4 @@ timesync::DateTimeSeparators separatorsOf(const QLocale& locale)
     return separators;
 }
 
-}  // namespace solvane_nl
+}  // namespace platform

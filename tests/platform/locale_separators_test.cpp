@@ -1,4 +1,4 @@
-#include "solvane-nl/locale_separators.h"
+#include "platform/locale_separators.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class LocaleSeparators : public testing::TestWithParam<SeparatorCase> {};
 TEST_P(LocaleSeparators, AreTakenFromTheShortFormatsAndTheDecimalPoint)
 {
     const SeparatorCase& c = GetParam();
-    const timesync::DateTimeSeparators separators = solvane_nl::separatorsOf(QLocale(c.locale));
+    const timesync::DateTimeSeparators separators = platform::separatorsOf(QLocale(c.locale));
     EXPECT_EQ(separators.date, c.date);
     EXPECT_EQ(separators.time, c.time);
     EXPECT_EQ(separators.decimal, c.decimal);

@@ -4,7 +4,7 @@
 
 #include "timesync/date_time.h"
 
-namespace solvane_nl {
+namespace platform {
 
 // The user's date, time and decimal separators as a locale writes them: the text between
 // the first two fields of its short date format ("-" for "dd-MM-yyyy", "/" for "M/d/yy"),
@@ -13,4 +13,4 @@ namespace solvane_nl {
 // of the C locale) keeps the default of timesync::DateTimeSeparators ("/", ":").
 timesync::DateTimeSeparators separatorsOf(const QLocale& locale);
 
-}  // namespace solvane_nl
+}  // namespace platform

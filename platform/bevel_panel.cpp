@@ -1,9 +1,9 @@
-#include "solvane/bevel_panel.h"
+#include "platform/bevel_panel.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
 
-namespace solvane {
+namespace platform {
 
 BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {}
 
@@ -15,4 +15,4 @@ void BevelPanel::paintEvent(QPaintEvent* /*event*/)
     qDrawShadePanel(&painter, outer.adjusted(1, 1, -1, -1), palette(), /*sunken=*/false, 1);
 }
 
-}  // namespace solvane
+}  // namespace platform
