@@ -93,6 +93,10 @@ void TForm1::ApplySettings()
 void TForm1::ComPortOpen()
 {
     ApplySettings();
+    // The component takes an empty port name for "no port" and opens nothing without a
+    // word; the buttons would then show an open port that never delivers. Say so instead.
+    if (ZylSerialPort1.Port == TCommPort::spNone)
+        throw EZylSerialPortException(kNoPortText);
     ZylSerialPort1.NeedSynchronization = true;
     ZylSerialPort1.Open();  // a failure leaves the buttons as they are
     controls_.setPortButtons(false, true);

@@ -58,9 +58,11 @@ public:
     void ApplySettings();
 
     // "Open": applies the settings and opens the port; the buttons switch to the open state
-    // only when the port opened (or there is no port to open). Throws
-    // EZylSerialPortException when it cannot open.
+    // only when the port opened. Throws EZylSerialPortException when it cannot open, and
+    // with kNoPortText when the port name is empty.
     void ComPortOpen();
+    static constexpr const char* kNoPortText =
+        "There is no port to connect to: choose one under Settings > Comport";
 
     // "Close": switches the buttons to the closed state, closes the port, empties Edit3.
     void ComPortClose();

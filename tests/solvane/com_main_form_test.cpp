@@ -149,9 +149,7 @@ TEST_F(ComMainFormTest, SettingsCommandClosesThePortBeforeTheDialog)
     testsupport::TempFolder folder;
     testsupport::WorkingDirectoryScope cwd(folder.path());
     form.FormActivate();
-    form.Settings.PortSettings.PortName = "";
-    form.ComPortOpen();  // no port to open, yet the buttons switch
-    ASSERT_FALSE(controls.openEnabled);
+    controls.setPortButtons(false, true);  // as after "Open"
     controls.texts[Text::Edit3] = "$GPGGA";
 
     form.Button_SettingsClick();

@@ -284,14 +284,17 @@ TEST_F(MainWindowTest, OpenFailureShowsTheConnectionErrorAndKeepsTheButtons)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST_F(MainWindowTest, EmptyPortNameOpensNothingButSwitchesTheButtons)
+// The component opens nothing for an empty port name; the window says so rather than show
+// an open port that never delivers.
+TEST_F(MainWindowTest, EmptyPortNameIsReportedAndLeavesThePortClosed)
 {
     writeSettings("[Port]\r\nPort=\r\n");
     start();
     click("Button_Open");
     EXPECT_FALSE(window->form().ZylSerialPort1.Active());
-    EXPECT_FALSE(enabled("Button_Open"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(enabled("Button_Open"));
+    EXPECT_FALSE(enabled("Button_close"));
+    EXPECT_EQ(boxes, std::vector{errorBox("There is no port to connect to: choose one under Settings > Comport.")});
 }
 
 TEST_F(MainWindowTest, CloseEmptiesEdit3AndStopsTheIntake)
