@@ -1,5 +1,5 @@
 # Debian packages Solvane needs, and a function that installs the missing ones.
-# Sourced by ./run and ./test.
+# Sourced by ./run, ./test and ./fuzz.
 
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
@@ -12,6 +12,12 @@ SOLVANE_BUILD_PACKAGES=(
 SOLVANE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
+)
+
+# To build and run the fuzz targets (./fuzz, and briefly ./test): clang with libFuzzer and the
+# sanitizer runtimes.
+SOLVANE_FUZZ_PACKAGES=(
+  cmake ninja-build clang libclang-rt-14-dev
 )
 
 ensure_packages() {
