@@ -1,5 +1,5 @@
 # Debian packages Solvane needs, and a function that installs the missing ones.
-# Sourced by ./run and ./test.
+# Sourced by ./run, ./test and ./fuzz.
 
 # To build and run the programs.
 SOLVANE_BUILD_PACKAGES=(
@@ -19,6 +19,12 @@ SOLVANE_TEST_PACKAGES=(
 # test packages' virtual display and clicks: a window manager for the frames, and the capture.
 SOLVANE_SCREENSHOT_PACKAGES=(
   openbox imagemagick
+)
+
+# To build and run the fuzz targets (./fuzz, and briefly ./test): clang with libFuzzer and the
+# sanitizer runtimes.
+SOLVANE_FUZZ_PACKAGES=(
+  cmake ninja-build clang libclang-rt-14-dev
 )
 
 ensure_packages() {

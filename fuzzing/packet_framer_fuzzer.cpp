@@ -1,0 +1,119 @@
+// The packet framer fed in chunks whose sizes come from the input, in lockstep with a plain
+// reference framer that re-searches its whole text every time: waiting, it throws away the
+// text before the first "$GPRMC"; inside, it cuts at the first "$G" behind the start text;
+// after each chunk's packets it drops everything once 1024 characters or more are pending.
+// Besides agreeing with it packet by packet, every packet must start with "$GPRMC", end with
+// its first "$G" behind that, and the pending text must stay below 1024 characters.
+// Some chunks also call back in from the packet handler: a nested chunk, or a throw.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fuzzing/fuzz_check.h"
+#include "solvane-nl/com_data_packet.h"
+
+namespace {
+
+using solvane_nl::TComDataPacket;
+
+struct ReferenceFramer {
+    std::string text;
+    bool inPacket = false;
+
+    std::optional<std::string> cut()
+    {
+        if (!inPacket) {
+            const std::size_t start = text.find(TComDataPacket::StartString);
+            if (start == std::string::npos)
+                return std::nullopt;
+            text.erase(0, start);
+            inPacket = true;
+        }
+        const std::size_t stop = text.find(TComDataPacket::StopString, TComDataPacket::StartString.size());
+        if (stop == std::string::npos)
+            return std::nullopt;
+        std::string packet = text.substr(0, stop + TComDataPacket::StopString.size());
+        text.erase(0, packet.size());
+        inPacket = false;
+        return packet;
+    }
+
+    void endOfChunk()
+    {
+        if (text.size() >= TComDataPacket::MaxBufferSize) {
+            text.clear();
+            inPacket = false;
+        }
+    }
+};
+
+enum class Reentry { None, NestedChunk, Throw };
+
+struct HandlerGaveUp : std::runtime_error {
+    HandlerGaveUp() : std::runtime_error("handler gave up") {}
+};
+
+void checkPacket(const std::string& packet)
+{
+    constexpr auto start = TComDataPacket::StartString;
+    constexpr auto stop = TComDataPacket::StopString;
+    FUZZ_CHECK(packet.size() >= start.size() + stop.size());
+    FUZZ_CHECK(packet.starts_with(start));
+    FUZZ_CHECK(packet.find(stop, start.size()) == packet.size() - stop.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    TComDataPacket framer;
+    ReferenceFramer reference;
+
+    Reentry reentry = Reentry::None;
+    bool first = true;
+    framer.OnPacket = [&](const std::string& packet) {
+        checkPacket(packet);
+        const std::optional<std::string> expected = reference.cut();
+        FUZZ_CHECK(expected && *expected == packet);
+        if (!first)
+            return;
+        first = false;
+        if (reentry == Reentry::NestedChunk) {
+            const std::string more = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
+            reference.text += more;
+            framer.HandleData(more);
+        } else if (reentry == Reentry::Throw) {
+            throw HandlerGaveUp();
+        }
+    };
+
+    while (input.remaining_bytes() > 0) {
+        const std::uint8_t control = input.ConsumeIntegral<std::uint8_t>();
+        const std::string chunk = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
+        reentry = control < 0xE0 ? Reentry::None : control < 0xF0 ? Reentry::NestedChunk : Reentry::Throw;
+        first = true;
+
+        reference.text += chunk;
+        bool thrown = false;
+        try {
+            framer.HandleData(chunk);
+        } catch (const HandlerGaveUp&) {
+            thrown = true;
+        }
+        if (!thrown) {
+            FUZZ_CHECK(!reference.cut());  // no packet was left in the text
+            reference.endOfChunk();
+            FUZZ_CHECK(framer.pending().size() < TComDataPacket::MaxBufferSize);
+        }
+        // After a throw the text behind the packet given waits, unchecked for its length.
+        FUZZ_CHECK(framer.pending() == reference.text);
+        FUZZ_CHECK(framer.inPacket() == reference.inPacket);
+    }
+    return 0;
+}
