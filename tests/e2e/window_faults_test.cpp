@@ -170,7 +170,7 @@ protected:
 TEST_P(EditionFault, UnpluggedReceiverIsReportedOnceAndTheWindowGoesQuiet)
 {
     window->start();
-    ASSERT_TRUE(window->openPort()) << testing::PrintToString(boxes.size());
+    ASSERT_TRUE(window->openPort()) << (boxes.empty() ? "" : boxes.back().text);
     ASSERT_TRUE(fullHourArrives(1));
     const std::string lastReading = window->gpsText();
 
