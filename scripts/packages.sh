@@ -8,8 +8,15 @@ SOLVANE_BUILD_PACKAGES=(
   libchm-dev fp-utils
 )
 
-# To build and run the tests.
+# To build the Debian package and check it: dpkg-shlibdeps for its dependencies, rsvg-convert
+# for the icons' renders, desktop-file-validate for the menu entries.
+SOLVANE_PACKAGE_PACKAGES=(
+  dpkg-dev librsvg2-bin desktop-file-utils
+)
+
+# To build and run the tests (one of them builds and checks the package).
 SOLVANE_TEST_PACKAGES=(
+  "${SOLVANE_PACKAGE_PACKAGES[@]}"
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
   xvfb xauth xdotool
