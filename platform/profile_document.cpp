@@ -138,7 +138,7 @@ ProfileDocument::ProfileDocument(std::string_view fileBytes)
         units_[i] = static_cast<char16_t>(static_cast<std::uint8_t>(body[2 * i])
                                           | (static_cast<std::uint8_t>(body[2 * i + 1]) << 8));
     if (body.size() % 2 != 0)
-        strayByte_ = body.substr(body.size() - 1);
+        strayByte_.assign(1, body.back());
 }
 
 std::u16string ProfileDocument::toUnits(std::string_view text) const
