@@ -28,11 +28,21 @@ void SerialNotifier::activated()
 {
     if (stopped_)
         return;
+    if (running_) {
+        // A nested event loop inside the callback (a modal box) sees the bytes still waiting:
+        // pause the watch until the callback has returned, or it would be called again at
+        // once, and again.
+        notifier_->setEnabled(false);
+        return;
+    }
     const std::shared_ptr<bool> alive = alive_;
-    notifier_->setEnabled(false);
+    running_ = true;
     const std::function<void()> callback = onReadable_;  // the callback may destroy this
     callback();
-    if (*alive && !stopped_)
+    if (!*alive)
+        return;
+    running_ = false;
+    if (!stopped_ && !notifier_->isEnabled())
         notifier_->setEnabled(true);
 }
 

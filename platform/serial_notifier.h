@@ -11,10 +11,11 @@ namespace platform {
 // bytes are waiting or the line has hung up: no timer, no thread. The callback must read (a
 // hung-up line stays "readable"; the reader closes it and stops the notifier).
 //
-// While onReadable runs the watch is paused, so a handler that runs a nested event loop (a
-// modal box) is not entered again; the watch resumes when it returns. The callback may stop
-// or destroy this notifier. Create, use and destroy on the UI thread; a Qt application
-// object must exist.
+// onReadable is not entered again while it runs: should it run a nested event loop (a modal
+// box), the watch pauses there and resumes when it returns. Otherwise the watch is left as
+// it is, so a call costs no more than one turn of the event loop. The callback may stop or
+// destroy this notifier. Create, use and destroy on the UI thread; a Qt application object
+// must exist.
 class SerialNotifier {
 public:
     SerialNotifier(int descriptor, std::function<void()> onReadable);
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> onReadable_;
     bool stopped_ = false;
+    bool running_ = false;  // onReadable is running further up the stack
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
