@@ -173,6 +173,12 @@ void Form1Window::createControls()
 
 void Form1Window::connectControls()
 {
+    // The boxes change once a received sentence has been handled: a clock update that the
+    // sentence triggers then waits for none of their text layout.
+    form_.ComDataPacket1.OnPacket = [this, handler = std::move(form_.ComDataPacket1.OnPacket)](const std::string& packet) {
+        const platform::DeferredTexts::Batch batch(texts_);
+        handler(packet);
+    };
     connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
     connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
     connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
@@ -214,27 +220,38 @@ void Form1Window::fitOuterSize(const QMargins& frame)
 
 std::string Form1Window::Edit1Text() const
 {
-    return toUtf8(Edit1->text());
+    const std::string* held = texts_.held(kEdit1);
+    return held != nullptr ? *held : toUtf8(Edit1->text());
 }
 
 void Form1Window::SetEdit1Text(const std::string& text)
 {
-    setBoxText(Edit1, text);
+    texts_.set(kEdit1, text);
 }
 
 std::string Form1Window::EditDataText() const
 {
-    return toUtf8(Edit_Data->text());
+    const std::string* held = texts_.held(kEditData);
+    return held != nullptr ? *held : toUtf8(Edit_Data->text());
 }
 
 void Form1Window::SetEditDataText(const std::string& text)
 {
-    setBoxText(Edit_Data, text);
+    texts_.set(kEditData, text);
 }
 
 void Form1Window::SetEdit2Text(const std::string& text)
 {
-    setBoxText(Edit2, text);
+    texts_.set(kEdit2, text);
+}
+
+void Form1Window::applyText(int box, const std::string& text)
+{
+    switch (box) {
+    case kEdit1: setBoxText(Edit1, text); break;
+    case kEditData: setBoxText(Edit_Data, text); break;
+    case kEdit2: setBoxText(Edit2, text); break;
+    }
 }
 
 int Form1Window::RadioGroup1ItemIndex() const

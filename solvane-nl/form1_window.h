@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/deferred_texts.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/form1_controls.h"
 
@@ -67,6 +68,9 @@ protected:
 private:
     void createControls();
     void connectControls();
+    // The boxes whose texts TForm1 writes, as DeferredTexts numbers them.
+    enum Box { kEdit1, kEditData, kEdit2 };
+    void applyText(int box, const std::string& text);
     // Sizes the window so that its outer size, frame included, is the designed one.
     void fitOuterSize(const QMargins& frame);
 
@@ -94,6 +98,9 @@ private:
 
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
     QSize fittedSize_;      // the size given then
+
+    // The texts that the handling of a received sentence writes are made once it is done.
+    platform::DeferredTexts texts_{[this](int box, const std::string& text) { applyText(box, text); }};
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

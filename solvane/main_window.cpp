@@ -184,6 +184,13 @@ void MainWindow::connectEvents()
     platform::Application& app = application_;
     TForm1& form = *form_;
     platform::runOnFirstActivation(*this, app.guarded([&form] { form.FormActivate(); }));
+    // The boxes change once a received line has been handled: a clock update that the line
+    // triggers then waits for none of their text layout.
+    form.ZylSerialPort1.OnReceive = [this, intake = std::move(form.ZylSerialPort1.OnReceive)](
+                                        TZylSerialPort& sender, const std::string& buffer) {
+        const platform::DeferredTexts::Batch batch(texts_);
+        intake(sender, buffer);
+    };
     connect(Button_Open, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortOpen(); }));
     connect(Button_close, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortClose(); }));
     connect(Button1, &QPushButton::clicked, this, app.guarded([&form] { form.Button1Click(); }));
@@ -199,6 +206,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 std::string MainWindow::text(Text control) const
 {
+    if (const std::string* held = texts_.held(static_cast<int>(control)))
+        return *held;
     switch (control) {
     case Text::Edit1: return Edit1->text().toStdString();
     case Text::Edit_Data: return Edit_Data->text().toStdString();
@@ -211,6 +220,11 @@ std::string MainWindow::text(Text control) const
 }
 
 void MainWindow::setText(Text control, const std::string& text)
+{
+    texts_.set(static_cast<int>(control), text);
+}
+
+void MainWindow::applyText(Text control, const std::string& text)
 {
     auto setEdit = [&](QLineEdit* box) {
         box->setText(qt(text));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/deferred_texts.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_window_controls.h"
 
@@ -44,6 +45,7 @@ private:
     void buildControls();
     void buildMenu();
     void connectEvents();
+    void applyText(Text control, const std::string& text);
     QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place);
     QLineEdit* edit(QWidget* parent, const char* name, const QString& text, QRect place);
     QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place);
@@ -58,6 +60,10 @@ private:
 
     platform::Application& application_;
     std::unique_ptr<Services> services_;
+    // The texts that the intake of a line writes are made once that line is handled.
+    platform::DeferredTexts texts_{[this](int control, const std::string& text) {
+        applyText(static_cast<Text>(control), text);
+    }};
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

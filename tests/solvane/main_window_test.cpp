@@ -123,7 +123,9 @@ TEST_F(MainWindowTest, SentenceOfTheLastSecondSetsTheFullHourWithinItsOwnHandlin
 {
     start();
     open();
-    std::vector<std::size_t> recordsWhenShown;  // clock settings made before each line showed
+    // Clock settings made when each line showed. The window makes a line's texts once its
+    // handling is done, so a line shows with the update it triggered already made.
+    std::vector<std::size_t> recordsWhenShown;
     QObject::connect(child<QLineEdit>("Edit3"), &QLineEdit::textChanged,
                      [&] { recordsWhenShown.push_back(clock.records.size()); });
 
@@ -133,7 +135,7 @@ TEST_F(MainWindowTest, SentenceOfTheLastSecondSetsTheFullHourWithinItsOwnHandlin
     receive(rmc("130001.00", "230394"));
 
     EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
-    EXPECT_EQ(recordsWhenShown, (std::vector<std::size_t>{0, 0, 1, 1}))
+    EXPECT_EQ(recordsWhenShown, (std::vector<std::size_t>{0, 1, 1, 1}))
         << "the update runs while the 12:59:59 line is handled, before the next line";
     EXPECT_EQ(edit("Edit2"), "07/03/2016  09:05:03 Local");
     EXPECT_TRUE(boxes.empty());
