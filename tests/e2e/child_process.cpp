@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -215,6 +216,17 @@ VirtualDisplay::VirtualDisplay(const std::string& folder)
     ::close(pipeFds[0]);
     if (!number.empty())
         name_ = ":" + number;
+}
+
+bool holdsOpen(pid_t pid, const std::string& path)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path && !unreadable)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace e2e

@@ -46,6 +46,9 @@ std::optional<std::string> runCommand(const std::vector<std::string>& command,
                                       const std::vector<std::pair<std::string, std::string>>& environment,
                                       std::chrono::milliseconds timeout);
 
+// Whether the process holds the file at `path` open (a pseudo-terminal, say).
+bool holdsOpen(pid_t pid, const std::string& path);
+
 // A virtual X display of its own for the test's windows (Xvfb on the first free display
 // number), ended with the object.
 class VirtualDisplay {

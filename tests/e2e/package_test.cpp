@@ -82,17 +82,6 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-bool holdsOpen(pid_t pid, const std::string& path)
-{
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        std::error_code unreadable;
-        if (fs::read_symlink(entry.path(), unreadable) == path && !unreadable)
-            return true;
-    }
-    return false;
-}
-
 // The files of the package, as paths below the root ("/usr/bin/solvane"), with their mode
 // and owner as dpkg-deb lists them ("-rwxr-xr-x root/root").
 std::map<std::string, std::string> packageFiles()
@@ -308,7 +297,7 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
     testsupport::HarnessedProgram program(launch("/usr/bin/solvane-nl", {{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(waitUntil([&] { return holdsOpen(pid, receiver.slavePath()); }, 30s))
+    ASSERT_TRUE(waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 30s))
         << "COM1 was not opened\n" << program.output();
     for (const auto& library : mappedLibraries(pid))
         EXPECT_TRUE(library.starts_with("/usr/lib/") || library.starts_with("/lib/")) << library;

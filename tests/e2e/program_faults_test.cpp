@@ -60,18 +60,6 @@ long statusKb(pid_t pid, const std::string& field)
     return -1;
 }
 
-// Whether the process holds the device at `path` open.
-bool holdsOpen(pid_t pid, const std::string& path)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        std::error_code unreadable;
-        if (std::filesystem::read_symlink(entry.path(), unreadable) == path && !unreadable)
-            return true;
-    }
-    return false;
-}
-
 // The value of NAME=value in the text of `xdotool getwindowgeometry --shell`.
 int shellValue(const std::string& text, const std::string& name)
 {
@@ -132,7 +120,7 @@ protected:
             << "the window did not come up\n" << program->output();
     }
 
-    bool holdsPort() const { return holdsOpen(pid_, receiver.slavePath()); }
+    bool holdsPort() const { return e2e::holdsOpen(pid_, receiver.slavePath()); }
 
     // The program holds the receiver's port: the Dutch edition opens it by itself, the
     // English one when "Open" is clicked (after its first activation has read the settings,

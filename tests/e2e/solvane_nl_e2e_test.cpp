@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -19,18 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Whether the process holds the device at `path` open.
-bool holdsOpen(pid_t pid, const std::string& path)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        std::error_code unreadable;
-        if (std::filesystem::read_symlink(entry.path(), unreadable) == path && !unreadable)
-            return true;
-    }
-    return false;
-}
 
 template <class Condition>
 bool waitFor(Condition condition, std::chrono::milliseconds timeout)
@@ -76,7 +65,7 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
                                            .workingDirectory = workingDirectory.path()});
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(waitFor([&] { return holdsOpen(pid, receiver.slavePath()); }, 60s))
+    ASSERT_TRUE(waitFor([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
         << "the port was not opened\n" << program.output();
 
     // The program empties its input once, just after it has opened the line; sentences that
