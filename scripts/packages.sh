@@ -34,6 +34,12 @@ SOLVANE_FUZZ_PACKAGES=(
   cmake ninja-build clang libclang-rt-14-dev
 )
 
+# For bench/run: the peer the benchmarks compare with, and the X client library that sees the
+# windows appear (beside the test packages' virtual display and clicks).
+SOLVANE_BENCH_PACKAGES=(
+  gpsd libxcb1-dev
+)
+
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
