@@ -54,8 +54,9 @@ private:
 std::string osErrorMessage(int osError);
 
 // One serial line, opened by device path. Opens only terminal devices of the serial kinds,
-// exclusively (a second opener, in this process or another, fails with "Device or resource
-// busy", root included), non-blocking and raw. Owned by one component and used on one thread.
+// exclusively (a second opener through this layer, in this process or another, fails with
+// "Device or resource busy", root included; any other opener that is not root fails too),
+// non-blocking and raw. Owned by one component and used on one thread.
 class SerialLine {
 public:
     enum class ReadStatus {
@@ -102,6 +103,7 @@ public:
 
 private:
     int descriptor_ = -1;
+    bool owner_ = false;  // this line holds the device's lock and set its exclusive flag
 };
 
 }  // namespace platform

@@ -84,12 +84,14 @@ void SerialLine::open(const std::string& path, const LineSettings& settings)
         if (after.st_rdev != before.st_rdev || !isSerialDevice(after, driverTable) || !::isatty(descriptor))
             throw SerialError(SerialError::Stage::Open, ENOTTY, kNotSerial);
 
-        // TIOCEXCL turns away other openers, but not root; the lock turns away every opener
-        // that asks for it, this process included.
-        if (::ioctl(descriptor, TIOCEXCL) != 0)
-            fail(SerialError::Stage::Open, errno);
+        // The lock turns away every opener that asks for it, this process and root included;
+        // TIOCEXCL turns away other openers, but not root. The lock comes first: the
+        // exclusive flag belongs to the device, so an opener turned away must not touch it.
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
             fail(SerialError::Stage::Open, errno == EWOULDBLOCK ? EBUSY : errno);
+        owner_ = true;
+        if (::ioctl(descriptor, TIOCEXCL) != 0)
+            fail(SerialError::Stage::Open, errno);
 
         configure(settings);
         // Bytes that waited from before the open, or arrived at the old settings.
@@ -124,11 +126,15 @@ void SerialLine::close() noexcept
 {
     if (descriptor_ < 0)
         return;
-    // Unsent output would make the close wait for it; nothing this layer sends must be kept.
-    ::ioctl(descriptor_, TCFLSH, TCOFLUSH);
-    ::ioctl(descriptor_, TIOCNXCL);
+    if (owner_) {
+        // Unsent output would make the close wait for it; nothing this layer sends must be
+        // kept. A line turned away leaves the owner's queue and flag alone.
+        ::ioctl(descriptor_, TCFLSH, TCOFLUSH);
+        ::ioctl(descriptor_, TIOCNXCL);
+    }
     ::close(descriptor_);  // also releases the lock
     descriptor_ = -1;
+    owner_ = false;
 }
 
 std::size_t SerialLine::bytesWaiting() const

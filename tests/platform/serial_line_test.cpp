@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,6 +129,9 @@ TEST(SerialLine, SecondOpenerIsTurnedAwayEvenAsRoot)
     EXPECT_EQ(error.stage(), SerialError::Stage::Open);
     EXPECT_EQ(error.osError(), EBUSY);
     EXPECT_EQ(error.osMessage(), "Device or resource busy");
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(first.descriptor(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the opener turned away cleared the owner's exclusive flag";
 
     first.close();
     SerialLine second;
