@@ -35,15 +35,24 @@ void SerialNotifier::activated()
         notifier_->setEnabled(false);
         return;
     }
-    const std::shared_ptr<bool> alive = alive_;
+    // Ends the run when the callback returns or throws, so that the watch is never left
+    // paused; the callback may have destroyed this.
+    struct EndRun {
+        SerialNotifier& notifier;
+        std::shared_ptr<bool> alive;
+        ~EndRun()
+        {
+            if (!*alive)
+                return;
+            notifier.running_ = false;
+            if (!notifier.stopped_ && !notifier.notifier_->isEnabled())
+                notifier.notifier_->setEnabled(true);
+        }
+    };
+    const EndRun endRun{*this, alive_};
     running_ = true;
-    const std::function<void()> callback = onReadable_;  // the callback may destroy this
+    const std::function<void()> callback = onReadable_;
     callback();
-    if (!*alive)
-        return;
-    running_ = false;
-    if (!stopped_ && !notifier_->isEnabled())
-        notifier_->setEnabled(true);
 }
 
 }  // namespace platform
