@@ -45,8 +45,9 @@ std::string_view behindNinthComma(std::string_view sentence)
 }
 
 // One second later: each field that overflows wraps and carries into the next. A second
-// already above 59 only grows. A month outside 1..12 has no last day, so its day only grows
-// and never carries.
+// already above 59 only grows; so does a day already past its month's last day, which stays
+// a bad date rather than turning into the 1st of the next month. A month outside 1..12 has
+// no last day, so its day only grows and never carries.
 void advanceOneSecond(GpsTime& t)
 {
     if (++t.second != 60)
@@ -60,7 +61,7 @@ void advanceOneSecond(GpsTime& t)
     t.hour = 0;
     ++t.day;
     const auto lastDay = daysInMonth(t.year, t.month);  // year is 1991..2099 here
-    if (!lastDay || t.day <= *lastDay)
+    if (!lastDay || t.day != *lastDay + 1)
         return;
     t.day = 1;
     if (++t.month != 13)
