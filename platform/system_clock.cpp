@@ -6,6 +6,9 @@ std::optional<std::chrono::sys_time<std::chrono::milliseconds>>
 clockRecordTime(const timesync::ClockRecord& utc)
 {
     using namespace std::chrono;
+    // std::chrono::month and day keep only 8 bits: 257 would pass as 1.
+    if (utc.wMonth > 12 || utc.wDay > 31)
+        return std::nullopt;
     const year_month_day date{year{utc.wYear}, month{utc.wMonth}, day{utc.wDay}};
     if (!date.ok() || utc.wHour > 23 || utc.wMinute > 59 || utc.wSecond > 59
         || utc.wMilliseconds > 999)

@@ -67,6 +67,9 @@ std::string decimal(unsigned value)
 
 std::optional<unsigned> daysInMonth(int yearNumber, unsigned monthNumber)
 {
+    // std::chrono::month keeps only 8 bits: 257 would pass as January.
+    if (monthNumber < 1 || monthNumber > 12)
+        return std::nullopt;
     const year y{yearNumber};
     const month m{monthNumber};
     if (!y.ok() || !m.ok())

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"day 0", {2024, 1, 0, 0, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"month 0", {2024, 0, 0, 1, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"month 13", {2024, 13, 0, 1, 0, 0, 0, 0}, std::nullopt},
+        RecordCase{"month 257 is no January", {2024, 257, 0, 1, 0, 0, 0, 0}, std::nullopt},
+        RecordCase{"day 257 is no first", {2024, 1, 0, 257, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"hour 24", {2024, 1, 0, 1, 24, 0, 0, 0}, std::nullopt},
         RecordCase{"minute 60", {2024, 1, 0, 1, 0, 60, 0, 0}, std::nullopt},
         RecordCase{"second 60", {2024, 1, 0, 1, 0, 0, 60, 0}, std::nullopt},

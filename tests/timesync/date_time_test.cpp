@@ -56,6 +56,7 @@ const EncodeCase kEncodeCases[] = {
     {"day 0", {2024, 1, 0, 0, 0, 0, 0}, std::nullopt},
     {"month 0", {2024, 0, 1, 0, 0, 0, 0}, std::nullopt},
     {"month 13", {2094, 13, 23, 0, 0, 0, 0}, std::nullopt},
+    {"month 257 is no January", {2024, 257, 1, 0, 0, 0, 0}, std::nullopt},
     {"year 0", {0, 1, 1, 0, 0, 0, 0}, std::nullopt},
     {"year 10000", {10000, 1, 1, 0, 0, 0, 0}, std::nullopt},
     {"hour 24", {2024, 1, 1, 24, 0, 0, 0}, std::nullopt},
