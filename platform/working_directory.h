@@ -10,7 +10,8 @@ namespace platform {
 std::string currentWorkingDirectory();
 
 // A file in a directory: "/home/ann" and "GPSdata.ini" give "/home/ann/GPSdata.ini"; the
-// root gives "/GPSdata.ini", not "//GPSdata.ini".
+// root gives "/GPSdata.ini", not "//GPSdata.ini". An empty directory (one the OS could not
+// tell) gives the bare file name, never a file in the root.
 std::string fileInDirectory(std::string_view directory, std::string_view fileName);
 
 }  // namespace platform

@@ -20,8 +20,10 @@ std::string currentWorkingDirectory()
 
 std::string fileInDirectory(std::string_view directory, std::string_view fileName)
 {
+    if (directory.empty())  // the working directory is unknown: stay relative to it
+        return std::string(fileName);
     std::string path(directory);
-    if (path.empty() || path.back() != '/')
+    if (path.back() != '/')
         path += '/';
     path += fileName;
     return path;
