@@ -277,6 +277,8 @@ TEST_P(ProgramOverReplacedSettings, StartsAndRunsOnAsItMust)
         EXPECT_FALSE(holdsPort()) << "the port was opened";
         EXPECT_TRUE(program->clockSettings().empty());
     }
+    if (!c.errorBox)
+        EXPECT_FALSE(errorBoxShown()) << "an error box came after the start";
     EXPECT_FALSE(program->waitForExit(100ms)) << "the program ended\n" << program->output();
     program->stop();
     EXPECT_THAT(program->output(), testing::Not(testing::HasSubstr("Sanitizer")));
