@@ -40,18 +40,6 @@ void writeFile(const std::string& path, const std::string& text)
         throw std::runtime_error("cannot write " + path);
 }
 
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& prefix)
@@ -123,9 +111,9 @@ bool EditionRun::openPort()
     if (edition_ == Edition::Dutch) {
         // It opens the port when its window first becomes active; without a window manager
         // that may need the focus given.
-        if (!waitFor(holding, 1500ms))
+        if (!e2e::waitUntil(holding, 1500ms))
             display_.focus(window_->window);
-        return waitFor(holding, 20s);
+        return e2e::waitUntil(holding, 20s);
     }
     // "Open" below the menu bar (the window has no frame): the client area is 227 pixels high.
     const auto size = display_.sizeOf(window_->window);
@@ -138,7 +126,7 @@ bool EditionRun::openPort()
     for (int attempt = 0; attempt < 6; ++attempt) {
         display_.click(window_->window, 15 + 75 / 2, menuBar + 143 + 39 + 25 / 2);  // Close
         display_.click(window_->window, 15 + 75 / 2, menuBar + 143 + 8 + 25 / 2);   // Open
-        if (waitFor(holding, 3s))
+        if (e2e::waitUntil(holding, 3s))
             return true;
     }
     return false;

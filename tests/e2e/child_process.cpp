@@ -218,6 +218,17 @@ VirtualDisplay::VirtualDisplay(const std::string& folder)
         name_ = ":" + number;
 }
 
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds step)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
 bool holdsOpen(pid_t pid, const std::string& path)
 {
     std::error_code error;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,11 @@ private:
 std::optional<std::string> runCommand(const std::vector<std::string>& command,
                                       const std::vector<std::pair<std::string, std::string>>& environment,
                                       std::chrono::milliseconds timeout);
+
+// Asks `done` every `step` until it says yes (true) or the timeout has passed (false; it is
+// asked once more after the last step).
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step = std::chrono::milliseconds{50});
 
 // Whether the process holds the file at `path` open (a pseudo-terminal, say).
 bool holdsOpen(pid_t pid, const std::string& path);

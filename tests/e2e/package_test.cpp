@@ -71,17 +71,6 @@ std::string entryValue(const std::string& text, const std::string& key)
     return {};
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // The files of the package, as paths below the root ("/usr/bin/solvane"), with their mode
 // and owner as dpkg-deb lists them ("-rwxr-xr-x root/root").
 std::map<std::string, std::string> packageFiles()
@@ -297,7 +286,7 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
     testsupport::HarnessedProgram program(launch("/usr/bin/solvane-nl", {{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 30s))
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 30s))
         << "COM1 was not opened\n" << program.output();
     for (const auto& library : mappedLibraries(pid))
         EXPECT_TRUE(library.starts_with("/usr/lib/") || library.starts_with("/lib/")) << library;

@@ -39,17 +39,6 @@ constexpr long kResidentGrowthCap = 32 * kMiB;
 
 enum class Edition { English, Dutch };
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), or -1.
 long statusKb(pid_t pid, const std::string& field)
 {
@@ -128,7 +117,7 @@ protected:
     bool holdPort()
     {
         if (edition_ == Edition::Dutch)
-            return waitUntil([&] { return holdsPort(); }, 30s);
+            return e2e::waitUntil([&] { return holdsPort(); }, 30s);
         const auto found = x({"search", "--onlyvisible", "--name", "^Quillo Solvane$"}, 30s);
         if (!found)
             return false;
@@ -141,7 +130,7 @@ protected:
         const std::string openY = std::to_string(menuBar + 143 + 8 + 12);
         for (int attempt = 0; attempt < 10 && !holdsPort(); ++attempt) {
             x({"mousemove", "--window", window, "52", openY, "click", "1"}, 30s);
-            waitUntil([&] { return holdsPort(); }, 3s);
+            e2e::waitUntil([&] { return holdsPort(); }, 3s);
         }
         return holdsPort();
     }
@@ -268,7 +257,7 @@ TEST_P(ProgramOverReplacedSettings, StartsAndRunsOnAsItMust)
     }
 
     start(c.edition);
-    EXPECT_EQ(waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
+    EXPECT_EQ(e2e::waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
     if (c.takesSentences) {
         ASSERT_TRUE(holdPort()) << program->output();
         EXPECT_TRUE(setToTheFullHour(fullHourSetsTheClock())) << program->output();
@@ -277,8 +266,9 @@ TEST_P(ProgramOverReplacedSettings, StartsAndRunsOnAsItMust)
         EXPECT_FALSE(holdsPort()) << "the port was opened";
         EXPECT_TRUE(program->clockSettings().empty());
     }
-    if (!c.errorBox)
+    if (!c.errorBox) {
         EXPECT_FALSE(errorBoxShown()) << "an error box came after the start";
+    }
     EXPECT_FALSE(program->waitForExit(100ms)) << "the program ended\n" << program->output();
     program->stop();
     EXPECT_THAT(program->output(), testing::Not(testing::HasSubstr("Sanitizer")));

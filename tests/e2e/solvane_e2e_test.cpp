@@ -31,17 +31,6 @@ constexpr const char* kLastSecondsLog =
     "$GPRMC,125958.00,A,5230.1234,N,00454.5678,E,0.0,0.0,300624,,,A*00\n"
     "$GPRMC,125959.00,A,5230.1234,N,00454.5678,E,0.0,0.0,300624,,,A*00\n";
 
-bool waitUntil(const std::function<bool()>& done, milliseconds timeout)
-{
-    const auto deadline = steady_clock::now() + timeout;
-    while (!done()) {
-        if (steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // The value of NAME=value in the text of `xdotool getwindowgeometry --shell`.
 int shellValue(const std::string& text, const std::string& name)
 {
@@ -65,7 +54,7 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
     e2e::ChildProcess receiver({kBinaries + "/tools/gps-sim/gps-sim", "--name", "vcom1", "--replay",
                                 folder.file("last-seconds.log"), "--loop", "--interval", "0.2"},
                                folder.file("gps-sim.log"));
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::is_symlink(ports.folder() + "/vcom1"); }, 30s))
+    ASSERT_TRUE(e2e::waitUntil([&] { return std::filesystem::is_symlink(ports.folder() + "/vcom1"); }, 30s))
         << receiver.output();
 
     testsupport::HarnessedProgram program({

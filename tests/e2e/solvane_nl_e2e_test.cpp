@@ -21,18 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return condition();
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // What gps-sim sends for its arguments, as one text.
 std::string gpsSimOutput(const std::string& arguments)
 {
@@ -65,7 +53,7 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
                                            .workingDirectory = workingDirectory.path()});
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(waitFor([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
         << "the port was not opened\n" << program.output();
 
     // The program empties its input once, just after it has opened the line; sentences that
