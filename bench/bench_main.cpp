@@ -4,6 +4,8 @@
 //
 //   solvane-bench [--figures startup,latency,throughput,idle] [--samples N] [--bauds 4800,...]
 //                 [--seconds S] [--runs N] [--quick] [--out FILE]
+//   solvane-bench --floor-reader PORT RECORD    (the latency figure's bare reader; it starts
+//                                                itself so)
 
 #include <sys/prctl.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "bench/figures.h"
+#include "bench/floor_reader.h"
 #include "bench/report.h"
 #include "bench/subjects.h"
 #include "bench/virtual_display.h"
@@ -92,6 +95,8 @@ Options parse(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--floor-reader")
+        return bench::runFloorReader(argv[2], argv[3]);
     const Options options = parse(argc, argv);
     // Sleeps end when asked: the pacing of the bytes depends on it.
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);

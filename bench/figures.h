@@ -12,8 +12,10 @@
 
 namespace bench {
 
-// The subjects of a figure: the two editions and the peer.
+// The subjects of a figure: the two editions, the peer and, for the latency, the floor (a
+// bare reader of the line: floor_reader.h).
 inline constexpr const char* kPeerName = "gpsd";
+inline constexpr const char* kFloorName = "floor";
 
 // Sentence to clock, at one rate, for one subject. Milliseconds.
 struct LatencyResult {

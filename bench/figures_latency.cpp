@@ -65,7 +65,7 @@ void takeSample(Contender& contender, std::size_t index, std::uint32_t baud, boo
 std::vector<LatencyResult> measureAtRate(VirtualDisplay& display, std::uint32_t baud, const LatencyOptions& options)
 {
     std::vector<Contender> contenders;
-    for (const char* subject : {"solvane", "solvane-nl", kPeerName}) {
+    for (const char* subject : {"solvane", "solvane-nl", kPeerName, kFloorName}) {
         Contender contender{subject, std::make_unique<PacedPty>(), nullptr, {}, {}, 0};
         contender.session = Session::start(subject, display, *contender.pty, baud);
         contenders.push_back(std::move(contender));

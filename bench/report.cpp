@@ -56,8 +56,8 @@ void writeLatency(std::ostream& out, const std::vector<LatencyResult>& results)
 {
     out << "### Sentence to clock (ms, median / p99)\n\n"
         << "| rate (baud) | solvane | solvane-nl, from its closing `$G` | solvane-nl, from the RMC line's end | gpsd | "
-           "solvane ÷ gpsd | solvane-nl ÷ gpsd (from `$G`) | missed |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+           "floor | solvane ÷ gpsd | solvane-nl ÷ gpsd (from `$G`) | missed |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
     std::vector<std::uint32_t> bauds;
     for (const auto& result : results)
         if (bauds.empty() || bauds.back() != result.baud)
@@ -66,12 +66,13 @@ void writeLatency(std::ostream& out, const std::vector<LatencyResult>& results)
         const auto* english = find(results, "solvane", baud);
         const auto* dutch = find(results, "solvane-nl", baud);
         const auto* peer = find(results, kPeerName, baud);
+        const auto* floor = find(results, kFloorName, baud);
         const auto of = [](const LatencyResult* result, auto member) {
             return result != nullptr ? result->*member : std::optional<Summary>{};
         };
         std::size_t samples = 0;
         std::string missed;
-        for (const auto* result : {english, dutch, peer})
+        for (const auto* result : {english, dutch, peer, floor})
             if (result != nullptr) {
                 missed += (missed.empty() ? "" : " / ") + std::to_string(result->missing);
                 if (result->fromRmcEnd)
@@ -80,7 +81,7 @@ void writeLatency(std::ostream& out, const std::vector<LatencyResult>& results)
         out << "| " << baud << " | " << spread(of(english, &LatencyResult::fromRmcEnd)) << " | "
             << spread(of(dutch, &LatencyResult::fromPacketEnd)) << " | " << spread(of(dutch, &LatencyResult::fromRmcEnd))
             << " | " << spread(of(peer, &LatencyResult::fromRmcEnd)) << " | "
-            << ratio(of(english, &LatencyResult::fromRmcEnd), of(peer, &LatencyResult::fromRmcEnd)) << " | "
+            << spread(of(floor, &LatencyResult::fromRmcEnd)) << " | " << ratio(of(english, &LatencyResult::fromRmcEnd), of(peer, &LatencyResult::fromRmcEnd)) << " | "
             << ratio(of(dutch, &LatencyResult::fromPacketEnd), of(peer, &LatencyResult::fromRmcEnd)) << " | " << missed
             << " of " << samples << " |\n";
     }
