@@ -36,9 +36,24 @@ void TComLed::showPicture(bool lit)
 
 void TComLed::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (pictureSize_ != size() || pictureRatio_ != ratio) {
+        pictures_[0] = drawPicture(false, size(), ratio);
+        pictures_[1] = drawPicture(true, size(), ratio);
+        pictureSize_ = size();
+        pictureRatio_ = ratio;
+    }
+    QPainter(this).drawPixmap(0, 0, pictures_[lit_ ? 1 : 0]);
+}
+
+QPixmap TComLed::drawPicture(bool lit, QSize size, qreal ratio)
+{
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bulb = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    const QRectF bulb = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(2.5, 2.5, -2.5, -2.5);
 
     // A sunken rim, then the glass: bright red with a highlight when lit, deep red when dark.
     painter.setPen(QPen(QColor(128, 128, 128), 1.0));
@@ -46,7 +61,7 @@ void TComLed::paintEvent(QPaintEvent*)
     painter.drawEllipse(bulb.adjusted(-1, -1, 1, 1));
 
     QRadialGradient glass(bulb.center() - QPointF(bulb.width() / 5, bulb.height() / 5), bulb.width() * 0.7);
-    if (lit_) {
+    if (lit) {
         glass.setColorAt(0.0, QColor(255, 220, 220));
         glass.setColorAt(0.35, QColor(255, 40, 40));
         glass.setColorAt(1.0, QColor(190, 0, 0));
@@ -58,6 +73,7 @@ void TComLed::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(40, 0, 0), 1.0));
     painter.setBrush(glass);
     painter.drawEllipse(bulb);
+    return picture;
 }
 
 }  // namespace solvane_nl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +34,15 @@ protected:
 
 private:
     void showPicture(bool lit);
+    static QPixmap drawPicture(bool lit, QSize size, qreal ratio);
+
+    // The dark and the lit picture, drawn once for the lamp's size: the repaints that come
+    // with every burst of data are then copies of a few hundred pixels. Drawing the
+    // antialiased bulb each time made the raster engine split its fills across worker
+    // threads and wait for them, which on a busy machine held up the reading of the line.
+    QPixmap pictures_[2];
+    QSize pictureSize_;
+    qreal pictureRatio_ = 0;
 
     QTimer hold_;
     bool signal_ = false;
