@@ -3,7 +3,8 @@
 // the date in the six bytes behind the ninth comma (behind the last one when there are fewer),
 // each two-byte piece, or what the sentence still holds of it, read by the integer reading.
 // A rejected sentence must leave the time as it was; a Long reading is the Short one plus one
-// second, carried through minute, hour, day (in months 1..12), month and year.
+// second, carried through minute, hour, day (in months 1..12, and only from the month's last
+// day), month and year.
 
 #include <algorithm>
 #include <cstdint>
@@ -81,7 +82,7 @@ GpsTime oneSecondLater(GpsTime t)
             if (++t.hour == 24) {
                 t.hour = 0;
                 ++t.day;
-                if (t.month >= 1 && t.month <= 12 && t.day > monthLength(t.year, t.month)) {
+                if (t.month >= 1 && t.month <= 12 && t.day == monthLength(t.year, t.month) + 1) {
                     t.day = 1;
                     if (++t.month == 13) {
                         t.month = 1;
