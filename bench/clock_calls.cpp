@@ -5,12 +5,20 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "bench/stats.h"
+#include "tests/support/clock_harness.h"
 
 namespace bench {
+
+namespace {
+
+// How the clock harness's interposer ends a record line when asked to stamp calls.
+constexpr std::string_view kStamp = "mono=";
+
+}  // namespace
 
 ClockCallLog::ClockCallLog(std::string path) : path_(std::move(path))
 {
@@ -41,18 +49,18 @@ std::vector<ClockCall> ClockCallLog::readNew()
     }
     ::close(fd);
 
-    std::size_t start = 0;
-    for (std::size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::istringstream words(partial_.substr(start, end - start));
-        ClockCall call;
-        std::string utc;
-        if (!(words >> call.call >> call.monotonicNs >> utc))
+    // Whole lines only; a line still being written waits for the next look.
+    const std::size_t whole = partial_.rfind('\n') + 1;  // 0 when there is none
+    for (const testsupport::ClockSetting& setting : testsupport::parseClockSettings(partial_.substr(0, whole))) {
+        const std::size_t stamp = setting.detail.rfind(kStamp);
+        if (stamp == std::string::npos)
             continue;
-        if (utc != "-")
-            call.utc = std::stoll(utc.substr(0, utc.find('.')));
+        ClockCall call{setting.call, std::stoll(setting.detail.substr(stamp + kStamp.size())), std::nullopt};
+        if (setting.utc)
+            call.utc = std::chrono::floor<std::chrono::seconds>(*setting.utc).time_since_epoch().count();
         calls.push_back(std::move(call));
     }
-    partial_.erase(0, start);
+    partial_.erase(0, whole);
     return calls;
 }
 

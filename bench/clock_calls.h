@@ -8,7 +8,8 @@
 
 namespace bench {
 
-// One clock call of a program, as the benchmark's interposer recorded it.
+// One clock call of a program, as the clock harness's interposer recorded it when told to
+// stamp each call with the monotonic time (SOLVANE_CLOCK_STAMP=monotonic).
 struct ClockCall {
     std::string call;                 // "clock_settime", "settimeofday", ...
     std::int64_t monotonicNs = 0;     // when the program made the call

@@ -59,8 +59,7 @@ std::optional<Summary> measureHarnessOverhead(std::size_t runs)
     const std::string record = folder.path() + "/clock-record";
     std::vector<double> took;
     for (std::size_t run = 0; run < runs; ++run) {
-        std::vector<std::string> words = {testsupport::clockHarnessPath(), "--record", record, "--interposer",
-                                          BENCH_INTERPOSER, "--", "/bin/true"};
+        std::vector<std::string> words = {testsupport::clockHarnessPath(), "--record", record, "--", "/bin/true"};
         std::vector<char*> argv;
         for (auto& word : words)
             argv.push_back(word.data());

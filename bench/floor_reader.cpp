@@ -76,9 +76,13 @@ int runFloorReader(const std::string& port, const std::string& record)
             }
             if (current.starts_with("$GPRMC,"))
                 if (const long long second = rmcSecond(current); second >= 0) {
+                    const std::time_t moment = static_cast<std::time_t>(second);
+                    std::tm utc{};
+                    char time[32];
+                    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S.000Z", gmtime_r(&moment, &utc));
                     char entry[96];
-                    const int length = std::snprintf(entry, sizeof entry, "floor %lld %lld\n",
-                                                     static_cast<long long>(readNs), second);
+                    const int length = std::snprintf(entry, sizeof entry, "floor %s mono=%lld\n", time,
+                                                     static_cast<long long>(readNs));
                     if (::write(out, entry, static_cast<std::size_t>(length)) != length)
                         return 1;
                 }

@@ -65,7 +65,6 @@ GpsdPeer::GpsdPeer(const std::string& port) : folder_("gpsd")
         .program = "unshare",
         .arguments = {"--ipc", "--", gpsdProgram(), "-N", "-n", "-b", "-p", "-F", folder_.path() + "/gpsd.sock", "-S",
                       std::to_string(tcpPort_), port},
-        .interposer = BENCH_INTERPOSER,
     });
 }
 

@@ -85,9 +85,9 @@ EditionRun::EditionRun(Edition edition, VirtualDisplay& display, const std::stri
         .environment = {{"DISPLAY", display_.name()},
                         {"QT_QPA_PLATFORM", "xcb"},
                         {"TZ", "UTC"},
-                        {"XDG_CONFIG_HOME", config}},
+                        {"XDG_CONFIG_HOME", config},
+                        {"SOLVANE_CLOCK_STAMP", "monotonic"}},  // each clock call with its time
         .workingDirectory = work,
-        .interposer = BENCH_INTERPOSER,
     });
     calls_ = std::make_unique<ClockCallLog>(program_->folder() + "/clock-record");
 }

@@ -36,8 +36,8 @@ const char* editionName(Edition edition);  // "solvane", "solvane-nl"
 // One run of an edition, as a user has it: the unchanged program on the virtual display, in a
 // working folder of its own whose settings file names a port at `baud`, that port mapped to
 // the benchmark's pseudo-terminal, the zone UTC. It runs inside the clock harness (a user
-// namespace where the kernel refuses clock changes) with the benchmark's interposer, which
-// records each clock call with its monotonic time. Stopped (through the harness, by its
+// namespace where the kernel refuses clock changes), whose interposer records each clock
+// call with its monotonic time. Stopped (through the harness, by its
 // process id) when the object goes.
 class EditionRun {
 public:

@@ -11,9 +11,16 @@
 //   adjtimex - modes=0x0002                            (a change of rate or offset only)
 //   adjtime - delta=1.500000
 //   settimeofday - minuteswest=-60 dsttime=0           (the kernel's zone)
-// Times are UTC, truncated to the millisecond.
+// Times are UTC, truncated to the millisecond. With SOLVANE_CLOCK_STAMP=monotonic (the
+// benchmarks) each line also ends in the monotonic time at which the call was made,
+// " mono=<nanoseconds>", so that a caller can tell how long after some event it came.
 //
-// The start gate (SOLVANE_CLOCK_GATE) is interposer_gate.h's.
+// The start gate: when SOLVANE_CLOCK_GATE is "<ready-fd>:<go-fd>", the library checks at
+// load time, before the program's main, that it is the one the program's calls to the
+// setters reach and that it has a record file, writes "ok <pid>\n" (or "refused <why>\n")
+// to the ready descriptor and waits for a 'g' byte on the go descriptor. Anything else
+// (the harness refused or vanished) ends the process before main. The variable is removed
+// and the descriptors closed, so processes the program starts are not gated again.
 //
 // Built without sanitizers and without the C++ runtime, so that it loads into any program.
 
@@ -31,12 +38,33 @@
 #include <chrono>
 #include <cstdint>
 
-#include "tests/support/clock_harness/interposer_gate.h"
-
 namespace {
+
+constexpr const char* kRecordVariable = "SOLVANE_CLOCK_RECORD";
+constexpr const char* kGateVariable = "SOLVANE_CLOCK_GATE";
 
 // Copied at load time, so a program that clears its environment still records.
 char recordPath[4096];
+
+// Whether record lines carry the monotonic time of their call (SOLVANE_CLOCK_STAMP).
+bool stampCalls = false;
+
+// " mono=<ns>" for now, or "" when calls are not stamped.
+struct Stamp {
+    char text[32] = "";
+};
+
+Stamp stampNow()
+{
+    Stamp stamp;
+    if (stampCalls) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        snprintf(stamp.text, sizeof stamp.text, " mono=%lld",
+                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    }
+    return stamp;
+}
 
 // The kernel refuses to set times before the epoch and after about the year 2232 (the
 // largest time it keeps in nanoseconds, less thirty years of headroom for uptime).
@@ -86,17 +114,19 @@ bool record(const char* line)
 
 int recordTime(const char* call, std::int64_t second, std::int64_t nanosecond, const char* note)
 {
+    const Stamp stamp = stampNow();
     char time[64];
     formatUtc(time, sizeof time, second, nanosecond);
-    char line[160];
-    snprintf(line, sizeof line, "%s %s%s%s\n", call, time, note[0] ? " " : "", note);
+    char line[192];
+    snprintf(line, sizeof line, "%s %s%s%s%s\n", call, time, note[0] ? " " : "", note, stamp.text);
     return record(line) ? 0 : -1;
 }
 
 int recordNote(const char* call, const char* note)
 {
-    char line[160];
-    snprintf(line, sizeof line, "%s - %s\n", call, note);
+    const Stamp stamp = stampNow();
+    char line[192];
+    snprintf(line, sizeof line, "%s - %s%s\n", call, note, stamp.text);
     return record(line) ? 0 : -1;
 }
 
@@ -173,10 +203,74 @@ int adjust(const char* call, clockid_t clock, struct timex* request)
     return result;
 }
 
+// True when the program's calls to `name` reach this library rather than another one
+// earlier in the lookup order (the program itself, or another preloaded library).
+bool reachesUs(const char* name)
+{
+    Dl_info self{};
+    Dl_info found{};
+    void* const symbol = dlsym(RTLD_DEFAULT, name);
+    return symbol != nullptr
+        && dladdr(reinterpret_cast<void*>(&reachesUs), &self) != 0
+        && dladdr(symbol, &found) != 0 && found.dli_fbase == self.dli_fbase;
+}
+
+void writeAll(int fd, const char* text)
+{
+    std::size_t left = strlen(text);
+    while (left > 0) {
+        const ssize_t n = write(fd, text, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 __attribute__((constructor)) void atLoad()
 {
-    readRecordPath(recordPath, sizeof recordPath);
-    passGate(recordPath);
+    if (const char* path = getenv(kRecordVariable);
+        path != nullptr && path[0] == '/' && strlen(path) < sizeof recordPath)
+        strcpy(recordPath, path);
+    const char* stamp = getenv("SOLVANE_CLOCK_STAMP");
+    stampCalls = stamp != nullptr && strcmp(stamp, "monotonic") == 0;
+
+    const char* gate = getenv(kGateVariable);
+    if (gate == nullptr)
+        return;
+    int ready = -1;
+    int go = -1;
+    const bool parsed = sscanf(gate, "%d:%d", &ready, &go) == 2 && ready >= 0 && go >= 0;
+    unsetenv(kGateVariable);
+    if (!parsed)
+        _exit(125);
+
+    const char* const setters[] = {"clock_settime", "settimeofday", "clock_adjtime",
+                                   "adjtimex", "ntp_adjtime", "adjtime"};
+    char verdict[128];
+    snprintf(verdict, sizeof verdict, "ok %ld\n", static_cast<long>(getpid()));
+    if (recordPath[0] == '\0')
+        snprintf(verdict, sizeof verdict, "refused no absolute record file in %s\n",
+                 kRecordVariable);
+    for (const char* setter : setters)
+        if (!reachesUs(setter)) {
+            snprintf(verdict, sizeof verdict,
+                     "refused %s is taken by the program or another library\n", setter);
+            break;
+        }
+    writeAll(ready, verdict);
+    close(ready);
+
+    char answer = 0;
+    ssize_t n;
+    do
+        n = read(go, &answer, 1);
+    while (n < 0 && errno == EINTR);
+    close(go);
+    if (n != 1 || answer != 'g')
+        _exit(125);
 }
 
 }  // namespace
