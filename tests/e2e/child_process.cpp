@@ -218,6 +218,15 @@ VirtualDisplay::VirtualDisplay(const std::string& folder)
         name_ = ":" + number;
 }
 
+int shellValue(const std::string& text, const std::string& name)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(name + "="))
+            return std::stoi(line.substr(name.size() + 1));
+    return -1;
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout, std::chrono::milliseconds step)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -47,6 +47,10 @@ std::optional<std::string> runCommand(const std::vector<std::string>& command,
                                       const std::vector<std::pair<std::string, std::string>>& environment,
                                       std::chrono::milliseconds timeout);
 
+// The value of NAME=value in the text of `xdotool getwindowgeometry --shell`; -1 when the
+// text has none.
+int shellValue(const std::string& text, const std::string& name);
+
 // Asks `done` every `step` until it says yes (true) or the timeout has passed (false; it is
 // asked once more after the last step).
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,

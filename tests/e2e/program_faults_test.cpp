@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,16 +45,6 @@ long statusKb(pid_t pid, const std::string& field)
     for (std::string line; std::getline(status, line);)
         if (line.starts_with(field + ":"))
             return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-// The value of NAME=value in the text of `xdotool getwindowgeometry --shell`.
-int shellValue(const std::string& text, const std::string& name)
-{
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with(name + "="))
-            return std::stoi(line.substr(name.size() + 1));
     return -1;
 }
 
@@ -126,7 +115,7 @@ protected:
         if (!geometry || !x({"windowfocus", "--sync", window}, 30s))
             return false;
         // "Open" at its place in the client area, below the menu bar.
-        const int menuBar = shellValue(*geometry, "HEIGHT") - 227;
+        const int menuBar = e2e::shellValue(*geometry, "HEIGHT") - 227;
         const std::string openY = std::to_string(menuBar + 143 + 8 + 12);
         for (int attempt = 0; attempt < 10 && !holdsPort(); ++attempt) {
             x({"mousemove", "--window", window, "52", openY, "click", "1"}, 30s);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,16 +29,6 @@ constexpr const char* kLastSecondsLog =
     "$GPRMC,125957.00,A,5230.1234,N,00454.5678,E,0.0,0.0,300624,,,A*00\n"
     "$GPRMC,125958.00,A,5230.1234,N,00454.5678,E,0.0,0.0,300624,,,A*00\n"
     "$GPRMC,125959.00,A,5230.1234,N,00454.5678,E,0.0,0.0,300624,,,A*00\n";
-
-// The value of NAME=value in the text of `xdotool getwindowgeometry --shell`.
-int shellValue(const std::string& text, const std::string& name)
-{
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with(name + "="))
-            return std::stoi(line.substr(name.size() + 1));
-    return -1;
-}
 
 TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
 {
@@ -75,7 +64,7 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
     const std::string window = found->substr(0, found->find('\n'));
     const auto geometry = e2e::runCommand({"xdotool", "getwindowgeometry", "--shell", window}, onDisplay, 30s);
     ASSERT_TRUE(geometry) << program.output();
-    const int height = shellValue(*geometry, "HEIGHT");
+    const int height = e2e::shellValue(*geometry, "HEIGHT");
     ASSERT_GE(height, 227) << *geometry;
     const int menuBar = height - 227;
     const std::string x = std::to_string(15 + 75 / 2);
