@@ -20,8 +20,8 @@
 
 #include "fuzzing/fuzz_check.h"
 #include "fuzzing/utf8_check.h"
-#include "platform/profile_document.h"
-#include "platform/text_codec.h"
+#include "platform/settings/profile_document.h"
+#include "platform/settings/text_codec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzzing/fuzz_check.h"
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 #include "timesync/integer_reading.h"
 
 namespace {

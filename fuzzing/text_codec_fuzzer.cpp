@@ -8,7 +8,7 @@
 
 #include "fuzzing/fuzz_check.h"
 #include "fuzzing/utf8_check.h"
-#include "platform/text_codec.h"
+#include "platform/settings/text_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/working_directory.h"
+#include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
 
@@ -21,7 +21,7 @@ std::size_t characterCount(const std::string& text)
 
 }  // namespace
 
-TForm1::TForm1(Form1Controls& controls, timesync::SystemClock& clock,
+TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock,
                const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators)
     : controls_(controls), clock_(clock), localTime_(localTime), separators_(std::move(separators))
 {

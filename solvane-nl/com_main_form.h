@@ -4,9 +4,9 @@
 
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port.h"
-#include "solvane-nl/form1_controls.h"
+#include "solvane-nl/main_form_controls.h"
 #include "timesync/date_time.h"
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
 #include "timesync/system_clock.h"
 
@@ -19,7 +19,7 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 
 // The behaviour of the Dutch edition's main window: what its activation, its close, its
 // buttons and each received packet do. Plain C++: it reaches the window only through
-// Form1Controls, so the Qt window is a thin shell around it and tests can drive it directly.
+// MainFormControls, so the Qt window is a thin shell around it and tests can drive it directly.
 //
 // Owns the port component ComPort and the packet component ComDataPacket1, bound to each
 // other for its whole life, and the run-wide state of the window's module (SettingsDir,
@@ -34,7 +34,7 @@ class TForm1 {
 public:
     // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
     // `separators` are the user's, for the message of a date that does not encode.
-    TForm1(Form1Controls& controls, timesync::SystemClock& clock,
+    TForm1(MainFormControls& controls, timesync::SystemClock& clock,
            const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -82,7 +82,7 @@ public:
     TComPort ComPort;
 
 private:
-    Form1Controls& controls_;
+    MainFormControls& controls_;
     timesync::SystemClock& clock_;
     const timesync::LocalTimeSource& localTime_;
     timesync::DateTimeSeparators separators_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/serial_notifier.h"
+#include "platform/qt/serial_notifier.h"
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port_line_settings.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/port_names.h"
-#include "platform/serial_line.h"
+#include "platform/os/port_names.h"
+#include "platform/os/serial_line.h"
 #include "solvane-nl/com_port_error.h"
 #include "solvane-nl/com_port_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/profile_file.h"
+#include "platform/settings/profile_file.h"
 #include "solvane-nl/com_port_error.h"
 #include "timesync/integer_reading.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial_line.h"
+#include "platform/os/serial_line.h"
 #include "solvane-nl/com_port_settings.h"
 
 namespace solvane_nl {

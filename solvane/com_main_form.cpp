@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/text_codec.h"
-#include "platform/working_directory.h"
+#include "platform/settings/text_codec.h"
+#include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
 
@@ -11,7 +11,7 @@ namespace solvane {
 
 namespace {
 
-using Text = MainWindowControls::Text;
+using Text = MainFormControls::Text;
 
 constexpr const char* kHelpFileName = "Solvane.chm";
 constexpr const char* kBadDataText = "Bad data";
@@ -25,7 +25,7 @@ std::size_t characterCount(const std::string& utf8)
 
 }  // namespace
 
-TForm1::TForm1(MainWindowControls& controls, ApplicationServices& application, const MainFormEnvironment& environment)
+TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, const MainFormEnvironment& environment)
     : controls_(controls),
       application_(application),
       clock_(environment.clock),

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "timesync/date_time.h"
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
 #include "timesync/system_clock.h"
 #include "solvane/application_services.h"
-#include "solvane/main_window_controls.h"
+#include "solvane/main_form_controls.h"
 #include "solvane/port_settings.h"
 #include "solvane/zyl_serial_port.h"
 
@@ -25,7 +25,7 @@ struct MainFormEnvironment {
 
 // The behaviour of the English edition's main window: start-up, the port buttons, the menu,
 // the update button and the line-by-line intake of sentences. It reads and writes the
-// window through MainWindowControls and never touches a widget itself.
+// window through MainFormControls and never touches a widget itself.
 //
 // It owns the run-wide records of the window's module (GpsTime, ComputerTime, the port
 // settings with SettingsDir) and the serial component, from the window's creation to its
@@ -34,7 +34,7 @@ struct MainFormEnvironment {
 // ZylSerialPort1Receive, whose failures the component drops with the line.
 class TForm1 {
 public:
-    TForm1(MainWindowControls& controls, ApplicationServices& application, const MainFormEnvironment& environment);
+    TForm1(MainFormControls& controls, ApplicationServices& application, const MainFormEnvironment& environment);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -91,7 +91,7 @@ public:
     void ZylSerialPort1ConnectionLost(TZylSerialPort& Sender, const EZylSerialPortException& Error);
 
 private:
-    MainWindowControls& controls_;
+    MainFormControls& controls_;
     ApplicationServices& application_;
     timesync::SystemClock& clock_;
     const timesync::LocalTimeSource& localTime_;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/profile_file.h"
-#include "platform/working_directory.h"
+#include "platform/settings/profile_file.h"
+#include "platform/os/working_directory.h"
 
 namespace solvane {
 

@@ -7,7 +7,7 @@
 
 namespace solvane {
 
-TForm2::TForm2(ComportDialogControls& controls, TForm1& mainForm) : controls_(controls), mainForm_(mainForm) {}
+TForm2::TForm2(SettingsFormControls& controls, TForm1& mainForm) : controls_(controls), mainForm_(mainForm) {}
 
 void TForm2::FormActivate()
 {

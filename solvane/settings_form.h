@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solvane/comport_dialog_controls.h"
+#include "solvane/settings_form_controls.h"
 
 namespace solvane {
 
@@ -8,13 +8,13 @@ class TForm1;
 
 // The behaviour of the Comport dialog: it shows the port settings of the main window's
 // module, lists the COM ports present, and on Select stores what the boxes hold. It reads
-// and writes the dialog through ComportDialogControls.
+// and writes the dialog through SettingsFormControls.
 //
 // Lives for one showing of the dialog; the main window's behaviour must outlive it. UI thread
 // only. Handlers let failures escape to the error box.
 class TForm2 {
 public:
-    TForm2(ComportDialogControls& controls, TForm1& mainForm);
+    TForm2(SettingsFormControls& controls, TForm1& mainForm);
 
     // Each showing: lists the ports, then fills the boxes from PortSettings.
     void FormActivate();
@@ -34,9 +34,9 @@ public:
     void ListBox1Click();
 
 private:
-    using Combo = ComportDialogControls::Combo;
+    using Combo = SettingsFormControls::Combo;
 
-    ComportDialogControls& controls_;
+    SettingsFormControls& controls_;
     TForm1& mainForm_;
 };
 

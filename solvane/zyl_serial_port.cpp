@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/serial_notifier.h"
+#include "platform/qt/serial_notifier.h"
 
 namespace solvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/port_names.h"
-#include "platform/serial_line.h"
+#include "platform/os/port_names.h"
+#include "platform/os/serial_line.h"
 #include "solvane/line_reader.h"
 #include "solvane/zyl_serial_types.h"
 

@@ -6,7 +6,7 @@
 
 #include "timesync/clock_mode.h"
 #include "timesync/date_time.h"
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 #include "timesync/system_clock.h"
 
 namespace timesync {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 
 namespace timesync {
 

@@ -10,9 +10,9 @@
 
 #include <stdexcept>
 
-#include "platform/application.h"
-#include "solvane-nl/form1_window.h"
-#include "solvane/main_window.h"
+#include "platform/qt/application.h"
+#include "solvane-nl/qt/main_window.h"
+#include "solvane/qt/main_window.h"
 #include "tests/support/pty_event_loop.h"
 
 namespace e2e {
@@ -132,7 +132,7 @@ public:
 
     void start() override
     {
-        window_ = std::make_unique<solvane_nl::Form1Window>(app_, clock_, localTime_);
+        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, localTime_);
         window_->form().ComPort.PortNameRoots = roots_;
         window_->show();
         if (!testsupport::runEventsUntil([&] { return !window_->form().SettingsDir().empty(); }))
@@ -169,7 +169,7 @@ private:
     timesync::SystemClock& clock_;
     const timesync::LocalTimeSource& localTime_;
     platform::PortNameRoots roots_;
-    std::unique_ptr<solvane_nl::Form1Window> window_;
+    std::unique_ptr<solvane_nl::MainWindow> window_;
 };
 
 }  // namespace

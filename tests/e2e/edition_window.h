@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/port_names.h"
+#include "platform/os/port_names.h"
 #include "timesync/local_time_source.h"
 #include "timesync/system_clock.h"
 

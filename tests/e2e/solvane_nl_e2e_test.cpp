@@ -15,7 +15,7 @@
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/message_box.h"
+#include "platform/qt/application.h"
+#include "platform/qt/message_box.h"
 #include "tests/e2e/edition_window.h"
 #include "tests/e2e/loop_watch.h"
 #include "tests/e2e/private_mount_namespace.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/solvane-nl/fake_form1_controls.h"
+#include "tests/solvane-nl/fake_main_form_controls.h"
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
@@ -16,13 +16,13 @@
 #include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 #include "timesync/convert_error.h"
 
 namespace {
 
 using solvane_nl::TForm1;
-using solvane_nl_test::FakeForm1Controls;
+using solvane_nl_test::FakeMainFormControls;
 using solvane_nl_test::rmc;
 using timesync::ClockRecord;
 
@@ -49,7 +49,7 @@ protected:
     // A packet as the packet component hands it over: the sentence and the "$G" behind it.
     void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
 
-    FakeForm1Controls controls;
+    FakeMainFormControls controls;
     testsupport::RecordingClock clock;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
     TForm1 form{controls, clock, localTime, {}};

@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "platform/file_store.h"
-#include "platform/text_codec.h"
+#include "platform/os/file_store.h"
+#include "platform/settings/text_codec.h"
 #include "solvane-nl/com_port_error.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/temp_folder.h"

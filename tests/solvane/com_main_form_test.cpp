@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 #include <map>
 #include <string>
@@ -17,16 +17,16 @@
 
 namespace {
 
-using solvane::MainWindowControls;
+using solvane::MainFormControls;
 using solvane::TBaudRate;
 using solvane::TCommPort;
 using solvane::TDataWidth;
 using solvane::TParity;
 using solvane::TStopBits;
-using Text = MainWindowControls::Text;
+using Text = MainFormControls::Text;
 
 // The window's controls as plain fields: what a native shell or a test gives the behaviour.
-struct FakeControls : MainWindowControls {
+struct FakeControls : MainFormControls {
     std::map<Text, std::string> texts;
     int itemIndex = 1;
     bool openEnabled = true;

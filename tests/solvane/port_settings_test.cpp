@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_store.h"
-#include "platform/text_codec.h"
+#include "platform/os/file_store.h"
+#include "platform/settings/text_codec.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/temp_folder.h"
 

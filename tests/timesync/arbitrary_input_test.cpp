@@ -8,8 +8,8 @@
 #include <string>
 
 #include "tests/timesync/exact_buffer.h"
-#include "tests/timesync/printers.h"
-#include "timesync/gps_time.h"
+#include "tests/support/printers.h"
+#include "timesync/rmc_time.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tests/support/legend_name.h"
 #include "tests/support/recording_clock.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 #include "timesync/convert_error.h"
 #include "timesync/display_texts.h"
 

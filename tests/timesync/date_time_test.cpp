@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "tests/support/legend_name.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 #include "timesync/convert_error.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "tests/timesync/exact_buffer.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 #include "timesync/date_time.h"
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 
 namespace {
 

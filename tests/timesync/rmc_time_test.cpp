@@ -1,4 +1,4 @@
-#include "timesync/gps_time.h"
+#include "timesync/rmc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
-#include "tests/timesync/printers.h"
+#include "tests/support/printers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // gps-sim: a GPS receiver simulator on a pseudo-terminal (see --help).
 
-#include "platform/config_paths.h"
+#include "platform/os/config_paths.h"
 #include "tools/gps-sim/log_bursts.h"
 #include "tools/gps-sim/options.h"
 #include "tools/gps-sim/output.h"

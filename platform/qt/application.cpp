@@ -1,0 +1,128 @@
+#include "platform/qt/application.h"
+
+#include "platform/qt/error_box.h"
+#include "platform/help/help_viewer.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cassert>
+
+namespace platform {
+namespace {
+
+Application* current = nullptr;
+
+// The command line of an application that has none (tests). Qt keeps references to both for
+// the life of the QApplication.
+int noArgumentCount = 1;
+char programName[] = "solvane";
+char* noArguments[] = {programName, nullptr};
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+{
+    assert(current == nullptr && "one application object per process");
+    if (QCoreApplication::instance() == nullptr)
+        ownedQt_ = std::make_unique<QApplication>(argc, argv);
+    // Linux has no taskbar text apart from the window's own title; the display name is what
+    // the desktop shows for the application, and it is appended to window titles there.
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(applicationTitle));
+    current = this;
+}
+
+Application::Application() : Application(noArgumentCount, noArguments) {}
+
+Application::~Application()
+{
+    // A help window that had no main window to belong to belongs to this object.
+    if (helpViewer_ != nullptr && helpViewer_->parent() == nullptr)
+        delete helpViewer_.data();
+    current = nullptr;
+}
+
+Application& Application::instance()
+{
+    assert(current != nullptr && "no application object");
+    return *current;
+}
+
+bool Application::guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        showError(std::current_exception());
+        return false;
+    }
+}
+
+void Application::showError(const std::exception_ptr& error)
+{
+    showMessageBox({MessageBoxRequest::Icon::Error, title(), errorBoxText(error)});
+}
+
+void Application::setMessageBoxSink(MessageBoxSink sink)
+{
+    messageBoxSink_ = std::move(sink);
+}
+
+void Application::showMessageBox(const MessageBoxRequest& request)
+{
+    if (messageBoxSink_)
+        messageBoxSink_(request);
+    else
+        showModalMessageBox(request);
+}
+
+void Application::setMainWindow(QWidget* window)
+{
+    mainWindow_ = window;
+}
+
+int Application::run(QWidget& mainWindow)
+{
+    setMainWindow(&mainWindow);
+    mainWindow.show();
+    mainWindow.raise();
+    mainWindow.activateWindow();
+    return QApplication::exec();
+}
+
+void Application::helpCommand(HelpCommand command, int data)
+{
+    const HelpRequest request{helpFile_, command, data};
+    if (helpHandler_)
+        helpHandler_(request);
+    else
+        showHelp(request);
+}
+
+void Application::setHelpHandler(HelpHandler handler)
+{
+    helpHandler_ = std::move(handler);
+}
+
+HelpViewer* Application::helpViewer() const
+{
+    return helpViewer_;
+}
+
+void Application::showHelp(const HelpRequest& request)
+{
+    // One help window, owned by the main window; a new main window gets a new one.
+    QWidget* owner = mainWindow_;
+    if (helpViewer_ == nullptr || helpViewer_->parentWidget() != owner) {
+        delete helpViewer_.data();
+        helpViewer_ = new HelpViewer(owner, [this](const MessageBoxRequest& message) { showMessageBox(message); });
+    }
+    switch (request.command) {
+    case HelpCommand::Contents:
+        helpViewer_->showContents(request.helpFile);
+        break;
+    }
+}
+
+}  // namespace platform

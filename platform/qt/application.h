@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/qt/message_box.h"
+
+#include <QPointer>
+
+#include <concepts>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+class QApplication;
+class QWidget;
+
+namespace platform {
+
+class HelpViewer;
+
+// The application title of both editions: the program's display name, and the caption of
+// every error box.
+inline constexpr char applicationTitle[] = "TComPort ver. 2.10 example";
+
+// What a program asks of the help system. The values are the Windows help command numbers.
+enum class HelpCommand { Contents = 3 };
+
+// One request to the help system: the help file as the program set it, and the command.
+struct HelpRequest {
+    std::string helpFile;  // UTF-8 path
+    HelpCommand command = HelpCommand::Contents;
+    int data = 0;
+
+    friend bool operator==(const HelpRequest&, const HelpRequest&) = default;
+};
+
+// Where help requests go. The real one shows the help viewer; window tests put a recorder in
+// its place.
+using HelpHandler = std::function<void(const HelpRequest&)>;
+
+// The application object of both editions: the Qt application with the title, the
+// application-wide error box, the help file and the main window.
+//
+// Qt does not let an exception cross its event loop, so every entry point of a window's
+// handler runs under guard() (or is connected through guarded()): an exception that escapes
+// the handler is shown as one modal error box, and the program carries on.
+//
+// One object per process, created first in main() and living until exit; UI thread only.
+class Application {
+public:
+    // Creates the Qt application from the command line, or takes over the one that already
+    // runs (tests create their own), and sets the title.
+    Application(int& argc, char** argv);
+    // For tests: no command line.
+    Application();
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The one that exists. Precondition: one does.
+    static Application& instance();
+
+    std::string title() const { return applicationTitle; }
+
+    // Runs one handler. When an exception escapes it, shows it in the error box and returns
+    // false; true when the handler returned normally. Either way the program carries on.
+    bool guard(const std::function<void()>& handler);
+
+    // `handler` wrapped in guard(), for connecting to a Qt signal:
+    //   connect(button, &QPushButton::clicked, app.guarded([&] { form.Button1Click(); }));
+    // The wrapper takes the arguments the handler takes; the Application must outlive it.
+    template <class Handler>
+    auto guarded(Handler handler)
+    {
+        return [this, handler = std::move(handler)]<class... Args>(Args&&... args) mutable
+                   requires std::invocable<Handler&, Args...>
+        {
+            guard([&] { handler(std::forward<Args>(args)...); });
+        };
+    }
+
+    // Shows an exception caught elsewhere as the error box shows an escaped one: its message
+    // with the full-stop rule, the error icon, one OK button, the title as caption.
+    void showError(const std::exception_ptr& error);
+
+    // Every message box of the program (the error box and the help viewer's messages) goes
+    // through this sink; the real one is showModalMessageBox. Tests install a recorder. An
+    // empty sink restores the real one.
+    void setMessageBoxSink(MessageBoxSink sink);
+    void showMessageBox(const MessageBoxRequest& request);
+
+    // The main window: owner of the help window. run() sets it; tests may set it directly.
+    void setMainWindow(QWidget* window);
+    QWidget* mainWindow() const { return mainWindow_; }
+
+    // Shows and activates the main window, then runs the event loop until it closes.
+    // Returns the loop's exit code.
+    int run(QWidget& mainWindow);
+
+    // The help file that helpCommand() hands on (UTF-8 path).
+    void setHelpFile(std::string path) { helpFile_ = std::move(path); }
+    const std::string& helpFile() const { return helpFile_; }
+
+    // Asks the help system for `command` on the help file. The program does not check that
+    // the file exists: the help viewer reports a missing or unreadable file with its own
+    // message box.
+    void helpCommand(HelpCommand command, int data);
+
+    // Replaces the help system (tests); an empty handler restores the real viewer.
+    void setHelpHandler(HelpHandler handler);
+
+    // The help window, once the real help system has opened it; null before. It belongs to
+    // the main window (or to this object when there was none).
+    HelpViewer* helpViewer() const;
+
+private:
+    void showHelp(const HelpRequest& request);
+
+    std::unique_ptr<QApplication> ownedQt_;
+    MessageBoxSink messageBoxSink_;
+    HelpHandler helpHandler_;
+    std::string helpFile_;
+    QPointer<QWidget> mainWindow_;
+    QPointer<HelpViewer> helpViewer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/qt/serial_notifier.h"
+
+#include <QSocketNotifier>
+
+namespace platform {
+
+SerialNotifier::SerialNotifier(int descriptor, std::function<void()> onReadable)
+    : notifier_(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read)),
+      onReadable_(std::move(onReadable))
+{
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { activated(); });
+}
+
+SerialNotifier::~SerialNotifier()
+{
+    *alive_ = false;
+    stop();
+}
+
+void SerialNotifier::stop()
+{
+    stopped_ = true;
+    if (notifier_)
+        notifier_->setEnabled(false);
+}
+
+void SerialNotifier::activated()
+{
+    if (stopped_)
+        return;
+    if (running_) {
+        // A nested event loop inside the callback (a modal box) sees the bytes still waiting:
+        // pause the watch until the callback has returned, or it would be called again at
+        // once, and again.
+        notifier_->setEnabled(false);
+        return;
+    }
+    // Ends the run when the callback returns or throws, so that the watch is never left
+    // paused; the callback may have destroyed this.
+    struct EndRun {
+        SerialNotifier& notifier;
+        std::shared_ptr<bool> alive;
+        ~EndRun()
+        {
+            if (!*alive)
+                return;
+            notifier.running_ = false;
+            if (!notifier.stopped_ && !notifier.notifier_->isEnabled())
+                notifier.notifier_->setEnabled(true);
+        }
+    };
+    const EndRun endRun{*this, alive_};
+    running_ = true;
+    const std::function<void()> callback = onReadable_;
+    callback();
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// solvane-nl: sets the computer's clock from a GPS receiver on a serial port (Dutch edition).
+
+#include "platform/qt/application.h"
+#include "platform/os/real_local_time.h"
+#include "platform/os/real_system_clock.h"
+#include "solvane-nl/qt/main_window.h"
+
+int main(int argc, char** argv)
+{
+    platform::Application app(argc, argv);
+    const auto clock = platform::makeSystemClock();
+    const auto localTime = platform::makeLocalTimeSource();
+    solvane_nl::MainWindow window(app, *clock, *localTime);
+    return app.run(window);
+}

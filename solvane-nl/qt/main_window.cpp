@@ -1,0 +1,287 @@
+#include "solvane-nl/qt/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/qt/application.h"
+#include "platform/qt/first_activation.h"
+#include "platform/qt/bevel_panel.h"
+#include "solvane-nl/qt/com_led.h"
+#include "solvane-nl/qt/com_setup_frm.h"
+#include "solvane-nl/qt/fitted_fonts.h"
+#include "platform/qt/locale_separators.h"
+#include "timesync/clock_mode.h"
+
+namespace solvane_nl {
+
+namespace {
+
+const QColor kSkyBlue(166, 202, 240);
+const QColor kHeadingBlue(0, 0, 255);
+
+// A label at its designed place. Labels size themselves to their caption, as designed ones
+// do, but never below the designed size.
+QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& designed)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    const QSize hint = label->sizeHint();
+    label->setGeometry(designed.x(), designed.y(), std::max(designed.width(), hint.width()),
+                       std::max(designed.height(), hint.height()));
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& designed)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(designed);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& designed)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(designed);
+    return edit;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// Sets a box's text and shows it from its start, as a box that is written to does, even
+// when the text is wider than the box.
+void setBoxText(QLineEdit* edit, const std::string& text)
+{
+    edit->setText(fromUtf8(text));
+    edit->setCursorPosition(0);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock,
+                         const timesync::LocalTimeSource& localTime, QWidget* parent)
+    : QWidget(parent), app_(app), form_(*this, clock, localTime, platform::separatorsOf(QLocale::system()))
+{
+    setObjectName("Form1");
+    setWindowTitle("Solvane");
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kSkyBlue);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(formFont());
+    fitOuterSize({});
+
+    createControls();
+    connectControls();
+    platform::runOnFirstActivation(*this, app_.guarded([this] { form_.FormActivate(); }));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls()
+{
+    // In creation order; places are left, top, width, height within the parent.
+    Label1 = makeLabel(this, "Label1", "GPS", {155, 96, 44, 13});
+    Label2 = makeLabel(this, "Label2", "Computer", {320, 96, 67, 13});
+    Label3 = makeLabel(this, "Label3", "GPS / Computer tijd synchronisatie", {110, 16, 207, 20});
+    QFont heading = font();
+    heading.setBold(true);
+    heading.setPixelSize(16);  // 12 points
+    Label3->setFont(heading);
+    QPalette headingColours = Label3->palette();
+    headingColours.setColor(QPalette::WindowText, kHeadingBlue);
+    Label3->setPalette(headingColours);
+    // The heading ends short of the Config button, whatever face stands in.
+    fitLabelFont(Label3, 424 - 110 - 8);
+    Label3->resize(std::max(207, Label3->width()), std::max(20, Label3->height()));
+
+    Button_Open = makeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
+    Button_Open->hide();
+    Button_Settings = makeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
+    Edit_Data = makeEdit(this, "Edit_Data", {270, 64, 145, 21});
+
+    Panel1 = new platform::BevelPanel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(48, 160, 433, 57);
+    Panel1->setBackgroundRole(QPalette::Button);
+    Panel1->setAutoFillBackground(true);
+    ComLed6 = new TComLed(Panel1);
+    ComLed6->setObjectName("ComLed6");
+    ComLed6->setGeometry(328, 8, 25, 25);
+    Label6 = makeLabel(Panel1, "Label6", "Data", {330, 32, 64, 13});
+    Label4 = makeLabel(Panel1, "Label4", "Laatste update", {88, 32, 62, 13});
+    Edit2 = makeEdit(Panel1, "Edit2", {48, 8, 153, 21});
+    setBoxText(Edit2, kNotYetSynchronisedText);
+
+    Bt_Store = makeButton(this, "Bt_Store", "Store", {0, 88, 75, 25});
+    Bt_Store->hide();
+    Bt_Load = makeButton(this, "Bt_Load", "Load", {0, 120, 75, 25});
+    Bt_Load->hide();
+    Edit1 = makeEdit(this, "Edit1", {96, 64, 153, 21});
+    Button1 = makeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
+    // The texts the boxes are written show whole in them.
+    fitBoxFont({Edit1, Edit_Data, Edit2}, {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC",
+                                           kNotYetSynchronisedText, "Update failed", "Bad data"});
+
+    RadioGroup1 = new QGroupBox("Tijd", this);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(424, 56, 73, 81);
+    radioItems_ = new QButtonGroup(RadioGroup1);
+    const char* const items[] = {"UTC", "Local"};
+    for (int index = 0; index < 2; ++index) {
+        auto* item = new QRadioButton(items[index], RadioGroup1);
+        item->setObjectName(QString("RadioGroup1Item%1").arg(index));
+        item->setGeometry(8, 20 + index * 26, 60, 17);
+        radioItems_->addButton(item, index);
+    }
+    radioItems_->button(timesync::kClockModeLocal)->setChecked(true);
+    // The group is one stop of the tab order, at its chosen item (the first when none is
+    // chosen); the arrow keys move between the items.
+    auto tabStopAtChosenItem = [this] {
+        const int chosen = std::max(radioItems_->checkedId(), 0);
+        for (QAbstractButton* item : radioItems_->buttons())
+            item->setFocusPolicy(radioItems_->id(item) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    tabStopAtChosenItem();
+    connect(radioItems_, &QButtonGroup::idToggled, this, tabStopAtChosenItem);
+
+    // Tab order: Button_Open, Button_Settings, Edit_Data, Panel1 (Edit2), Bt_Store, Bt_Load,
+    // Edit1, Button1, RadioGroup1. Hidden buttons take no focus, so Tab skips them.
+    QWidget* const order[] = {Button_Open, Button_Settings, Edit_Data, Edit2, Bt_Store, Bt_Load,
+                              Edit1, Button1, radioItems_->button(0), radioItems_->button(1)};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::connectControls()
+{
+    // The boxes change once a received sentence has been handled: a clock update that the
+    // sentence triggers then waits for none of their text layout.
+    form_.ComDataPacket1.OnPacket = [this, handler = std::move(form_.ComDataPacket1.OnPacket)](const std::string& packet) {
+        const platform::DeferredTexts::Batch batch(texts_);
+        handler(packet);
+    };
+    connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
+    connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
+    connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
+    connect(Bt_Load, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_LoadClick(); }));
+    connect(Button1, &QPushButton::clicked, this, app_.guarded([this] { form_.Button1Click(); }));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(app_.guard([this] { form_.FormClose(); }));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WinIdChange:
+        if (const QWindow* handle = windowHandle(); handle && size() == fittedSize_
+            && handle->frameMargins() != fittedFrame_)
+            fitOuterSize(handle->frameMargins());
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void MainWindow::fitOuterSize(const QMargins& frame)
+{
+    fittedFrame_ = frame;
+    fittedSize_ = QSize(DesignedFrame.width() - frame.left() - frame.right(),
+                        DesignedFrame.height() - frame.top() - frame.bottom());
+    resize(fittedSize_);
+    move(DesignedFrame.topLeft());
+}
+
+std::string MainWindow::Edit1Text() const
+{
+    const std::string* held = texts_.held(kEdit1);
+    return held != nullptr ? *held : toUtf8(Edit1->text());
+}
+
+void MainWindow::SetEdit1Text(const std::string& text)
+{
+    texts_.set(kEdit1, text);
+}
+
+std::string MainWindow::EditDataText() const
+{
+    const std::string* held = texts_.held(kEditData);
+    return held != nullptr ? *held : toUtf8(Edit_Data->text());
+}
+
+void MainWindow::SetEditDataText(const std::string& text)
+{
+    texts_.set(kEditData, text);
+}
+
+void MainWindow::SetEdit2Text(const std::string& text)
+{
+    texts_.set(kEdit2, text);
+}
+
+void MainWindow::applyText(int box, const std::string& text)
+{
+    switch (box) {
+    case kEdit1: setBoxText(Edit1, text); break;
+    case kEditData: setBoxText(Edit_Data, text); break;
+    case kEdit2: setBoxText(Edit2, text); break;
+    }
+}
+
+int MainWindow::RadioGroup1ItemIndex() const
+{
+    return radioItems_->checkedId();
+}
+
+bool MainWindow::ButtonOpenExists() const
+{
+    return !Button_Open.isNull();
+}
+
+void MainWindow::SetButtonOpenCaption(const std::string& caption)
+{
+    Button_Open->setText(fromUtf8(caption));
+}
+
+void MainWindow::SetComLed6Signal(bool lit)
+{
+    ComLed6->setSignal(lit);
+}
+
+std::optional<SetupChoices> MainWindow::ShowSetupDialog(const SetupChoices& choices)
+{
+    return runSetupDialog(choices, this);
+}
+
+void MainWindow::ShowErrorLater(std::exception_ptr error)
+{
+    QTimer::singleShot(0, this, [this, error] { app_.showError(error); });
+}
+
+}  // namespace solvane_nl

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/deferred_texts.h"
+#include "solvane-nl/com_main_form.h"
+#include "solvane-nl/main_form_controls.h"
+
+class QButtonGroup;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Application;
+class BevelPanel;
+}
+
+namespace solvane_nl {
+
+class TComLed;
+
+// The main window "Solvane" of the Dutch edition, as a Qt widget: it builds the controls
+// under their designer names (objectName "Edit1", "Button1", ...), forwards their events to
+// its TForm1 under the application's guard, and lets TForm1 read and write the controls.
+//
+// Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
+// (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
+// the application object, the clock and the local time source are the caller's and must
+// outlive it. UI thread only.
+class MainWindow : public QWidget, public MainFormControls {
+    Q_OBJECT
+public:
+    static constexpr QRect DesignedFrame{333, 189, 544, 269};
+
+    MainWindow(platform::Application& app, timesync::SystemClock& clock,
+                const timesync::LocalTimeSource& localTime, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    TForm1& form() { return form_; }
+    TComLed& comLed6() const { return *ComLed6; }
+
+    // MainFormControls
+    std::string Edit1Text() const override;
+    void SetEdit1Text(const std::string& text) override;
+    std::string EditDataText() const override;
+    void SetEditDataText(const std::string& text) override;
+    void SetEdit2Text(const std::string& text) override;
+    int RadioGroup1ItemIndex() const override;
+    bool ButtonOpenExists() const override;
+    void SetButtonOpenCaption(const std::string& caption) override;
+    void SetComLed6Signal(bool lit) override;
+    std::optional<SetupChoices> ShowSetupDialog(const SetupChoices& choices) override;
+    void ShowErrorLater(std::exception_ptr error) override;
+
+protected:
+    // FormClose: the settings are stored; when that fails the close is abandoned.
+    void closeEvent(QCloseEvent* event) override;
+    // While the window keeps the size it was given, a frame that the window system adds or
+    // changes (it tells the frame only after the window is shown) resizes the inside, so
+    // that the outer size stays the designed one. Once the user sizes the window, it stays.
+    bool event(QEvent* event) override;
+
+private:
+    void createControls();
+    void connectControls();
+    // The boxes whose texts TForm1 writes, as DeferredTexts numbers them.
+    enum Box { kEdit1, kEditData, kEdit2 };
+    void applyText(int box, const std::string& text);
+    // Sizes the window so that its outer size, frame included, is the designed one.
+    void fitOuterSize(const QMargins& frame);
+
+    platform::Application& app_;
+
+    // The controls, owned by the window (Qt parent). Button_Open is watched: ComPortClose
+    // asks whether it still exists.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPointer<QPushButton> Button_Open;
+    QPushButton* Button_Settings = nullptr;
+    QLineEdit* Edit_Data = nullptr;
+    platform::BevelPanel* Panel1 = nullptr;
+    TComLed* ComLed6 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Bt_Store = nullptr;
+    QPushButton* Bt_Load = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QGroupBox* RadioGroup1 = nullptr;
+    QButtonGroup* radioItems_ = nullptr;
+
+    QMargins fittedFrame_;  // the frame the window's size was last fitted to
+    QSize fittedSize_;      // the size given then
+
+    // The texts that the handling of a received sentence writes are made once it is done.
+    platform::DeferredTexts texts_{[this](int box, const std::string& text) { applyText(box, text); }};
+
+    // The last member, so it is taken down first, while the controls still exist; its port
+    // closes then without raising any event.
+    TForm1 form_;
+};
+
+}  // namespace solvane_nl

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace solvane {
+
+// The controls of the main window that its behaviour (TForm1) reads and writes. The Qt window
+// implements it over its widgets; tests may implement it over plain fields. Texts are UTF-8.
+// Called on the UI thread only.
+class MainFormControls {
+public:
+    // The boxes and labels whose text the behaviour touches.
+    enum class Text {
+        Edit1,      // GPS date and time, "Bad data"; the user may type into it
+        Edit_Data,  // computer date and time, "Update failed"
+        Edit2,      // last update
+        Edit3,      // last line received
+        Label1,     // caption of Edit1
+        Label3,     // status line
+    };
+
+    virtual ~MainFormControls() = default;
+
+    virtual std::string text(Text control) const = 0;
+    virtual void setText(Text control, const std::string& text) = 0;
+
+    // The item index of RadioGroup1 (0 "UTC", 1 "Local", -1 none).
+    virtual int radioGroup1ItemIndex() const = 0;
+
+    // Enables or disables Button_Open and Button_close.
+    virtual void setPortButtons(bool openEnabled, bool closeEnabled) = 0;
+
+    virtual void setPanel2Visible(bool visible) = 0;
+
+    // Creates the Comport dialog, shows it modally, and destroys it when it has closed.
+    virtual void showComportDialog() = 0;
+};
+
+}  // namespace solvane

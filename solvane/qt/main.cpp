@@ -1,0 +1,23 @@
+// solvane: sets the computer's clock from a GPS receiver's "$GPRMC" sentences (English edition).
+
+#include <QLocale>
+
+#include "platform/qt/application.h"
+#include "platform/os/real_local_time.h"
+#include "platform/os/real_system_clock.h"
+#include "platform/qt/locale_separators.h"
+#include "solvane/qt/main_window.h"
+
+int main(int argc, char* argv[])
+{
+    platform::Application application(argc, argv);
+    // The real clock: it sets the machine's time when the program was given the right to.
+    const auto clock = platform::makeSystemClock();
+    const auto localTime = platform::makeLocalTimeSource();
+    solvane::MainWindow window(application, {
+                                                .clock = *clock,
+                                                .localTime = *localTime,
+                                                .separators = platform::separatorsOf(QLocale::system()),
+                                            });
+    return application.run(window);
+}

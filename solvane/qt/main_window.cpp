@@ -1,0 +1,276 @@
+#include "solvane/qt/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "platform/qt/application.h"
+#include "platform/qt/first_activation.h"
+#include "platform/qt/bevel_panel.h"
+#include "solvane/qt/comport_dialog.h"
+#include "solvane/qt/form_style.h"
+
+namespace solvane {
+
+namespace {
+
+constexpr int kClientWidth = 528;
+constexpr int kClientHeight = 227;
+
+QString qt(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+// The application object as the behaviour sees it.
+class MainWindow::Services : public ApplicationServices {
+public:
+    explicit Services(platform::Application& application) : application_(application) {}
+
+    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
+
+    void helpCommand(int command, int data) override
+    {
+        application_.helpCommand(static_cast<platform::HelpCommand>(command), data);
+    }
+
+    void showError(const std::exception_ptr& error) override { application_.showError(error); }
+
+private:
+    platform::Application& application_;
+};
+
+MainWindow::MainWindow(platform::Application& application, const MainFormEnvironment& environment)
+    : application_(application), services_(std::make_unique<Services>(application))
+{
+    setObjectName("Form1");
+    setWindowTitle("Quillo Solvane");
+    buildControls();
+    buildMenu();
+    MainFormControls& controls = *this;
+    form_ = std::make_unique<TForm1>(controls, *services_, environment);
+    connectEvents();
+
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+MainWindow::~MainWindow() = default;
+
+QLabel* MainWindow::label(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* control = new QLabel(caption, parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    control->adjustSize();  // labels size themselves to their caption
+    return control;
+}
+
+QLineEdit* MainWindow::edit(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* control = new QLineEdit(text, parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    control->setCursorPosition(0);
+    return control;
+}
+
+QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* control = new QPushButton(caption, parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
+
+void MainWindow::buildControls()
+{
+    // The client area below the menu bar, where the design's places count from.
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setMinimumSize(kClientWidth, kClientHeight);
+    client->setAutoFillBackground(true);
+    setColour(*client, QPalette::Window, clSkyBlue);
+    client->setFont(formFont("MS Sans Serif", 11));
+    setCentralWidget(client);
+
+    Label3 = new QLabel("GPS time synchronisation", client);
+    Label3->setObjectName("Label3");
+    Label3->setFont(formFont("MS Sans Serif", 13, /*bold=*/true));
+    setColour(*Label3, QPalette::WindowText, clBlue);
+    Label3->setGeometry(96, 8, 177, 16);
+    Label3->adjustSize();
+
+    Label5 = label(client, "Label5", "(Must be run as administrator)", {192, 29, 138, 13});
+    Edit1 = edit(client, "Edit1", "", {96, 56, 153, 21});
+    Edit_Data = edit(client, "Edit_Data", "", {273, 56, 145, 21});
+    Label1 = label(client, "Label1", "GPS time", {96, 83, 44, 13});
+    Label2 = label(client, "Label2", "Computer date/time", {273, 83, 93, 13});
+
+    RadioGroup1 = new QGroupBox("UTC/Local", client);
+    RadioGroup1->setObjectName("RadioGroup1");
+    RadioGroup1->setGeometry(444, 48, 76, 65);
+    radioItems_ = new QButtonGroup(RadioGroup1);
+    const char* items[] = {"UTC", "Local"};
+    for (int index = 0; index < 2; ++index) {
+        auto* item = new QRadioButton(items[index], RadioGroup1);
+        item->setObjectName(QString("RadioGroup1_%1").arg(index));
+        item->setGeometry(8, 18 + index * 22, 64, 20);
+        radioItems_->addButton(item, index);
+    }
+    radioItems_->button(1)->setChecked(true);
+
+    Button1 = button(client, "Button1", "Update time", {224, 112, 75, 25});
+
+    Panel1 = new platform::BevelPanel(client);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, 143, 529, 79);
+    Edit2 = edit(Panel1, "Edit2", "Not yet updated", {96, 8, 153, 21});
+    Edit3 = edit(Panel1, "Edit3", "", {272, 8, 249, 21});
+    Button_Open = button(Panel1, "Button_Open", "Open", {15, 8, 75, 25});
+    Button_close = button(Panel1, "Button_close", "Close", {15, 39, 75, 25});
+    Button_close->setEnabled(false);
+    Label4 = label(Panel1, "Label4", "Last updated", {136, 40, 62, 13});
+    Label6 = label(Panel1, "Label6", "Receive data", {353, 40, 64, 13});
+    Panel2 = new QWidget(Panel1);
+    Panel2->setObjectName("Panel2");
+    Panel2->setGeometry(432, 40, 17, 14);
+    Panel2->setAutoFillBackground(true);
+    setColour(*Panel2, QPalette::Window, clRed);
+    Panel2->hide();
+
+    QWidget::setTabOrder(Edit_Data, Edit2);
+    QWidget::setTabOrder(Edit2, Edit3);
+    QWidget::setTabOrder(Edit3, Button_Open);
+    QWidget::setTabOrder(Button_Open, Button_close);
+    QWidget::setTabOrder(Button_close, Edit1);
+    QWidget::setTabOrder(Edit1, Button1);
+    QWidget::setTabOrder(Button1, radioItems_->button(0));
+    QWidget::setTabOrder(radioItems_->button(0), radioItems_->button(1));
+    Edit_Data->setFocus();
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    QMenu* Settings1 = MainMenu1->addMenu("Settings");
+    Settings1->setObjectName("Settings1");
+    SetupComport1 = Settings1->addAction("Comport");
+    SetupComport1->setObjectName("SetupComport1");
+    Help1 = MainMenu1->addAction("Help");  // a command of the menu bar itself
+    Help1->setObjectName("Help1");
+}
+
+void MainWindow::connectEvents()
+{
+    platform::Application& app = application_;
+    TForm1& form = *form_;
+    platform::runOnFirstActivation(*this, app.guarded([&form] { form.FormActivate(); }));
+    // The boxes change once a received line has been handled: a clock update that the line
+    // triggers then waits for none of their text layout.
+    form.ZylSerialPort1.OnReceive = [this, intake = std::move(form.ZylSerialPort1.OnReceive)](
+                                        TZylSerialPort& sender, const std::string& buffer) {
+        const platform::DeferredTexts::Batch batch(texts_);
+        intake(sender, buffer);
+    };
+    connect(Button_Open, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortOpen(); }));
+    connect(Button_close, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortClose(); }));
+    connect(Button1, &QPushButton::clicked, this, app.guarded([&form] { form.Button1Click(); }));
+    connect(SetupComport1, &QAction::triggered, this, app.guarded([&form] { form.Button_SettingsClick(); }));
+    connect(Help1, &QAction::triggered, this, app.guarded([&form] { form.Help1Click(); }));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    application_.guard([this] { form_->FormClose(); });
+    event->accept();
+}
+
+std::string MainWindow::text(Text control) const
+{
+    if (const std::string* held = texts_.held(static_cast<int>(control)))
+        return *held;
+    switch (control) {
+    case Text::Edit1: return Edit1->text().toStdString();
+    case Text::Edit_Data: return Edit_Data->text().toStdString();
+    case Text::Edit2: return Edit2->text().toStdString();
+    case Text::Edit3: return Edit3->text().toStdString();
+    case Text::Label1: return Label1->text().toStdString();
+    case Text::Label3: return Label3->text().toStdString();
+    }
+    return {};
+}
+
+void MainWindow::setText(Text control, const std::string& text)
+{
+    texts_.set(static_cast<int>(control), text);
+}
+
+void MainWindow::applyText(Text control, const std::string& text)
+{
+    auto setEdit = [&](QLineEdit* box) {
+        box->setText(qt(text));
+        box->setCursorPosition(0);  // show the beginning of a long line
+    };
+    auto setLabel = [&](QLabel* label) {
+        label->setText(qt(text));
+        label->adjustSize();
+    };
+    switch (control) {
+    case Text::Edit1: setEdit(Edit1); break;
+    case Text::Edit_Data: setEdit(Edit_Data); break;
+    case Text::Edit2: setEdit(Edit2); break;
+    case Text::Edit3: setEdit(Edit3); break;
+    case Text::Label1: setLabel(Label1); break;
+    case Text::Label3: setLabel(Label3); break;
+    }
+}
+
+int MainWindow::radioGroup1ItemIndex() const
+{
+    return radioItems_->checkedId();
+}
+
+void MainWindow::setPortButtons(bool openEnabled, bool closeEnabled)
+{
+    // The button being enabled goes first, so the focus of the one being disabled passes to
+    // it rather than on to the next box.
+    if (closeEnabled) {
+        Button_close->setEnabled(true);
+        Button_Open->setEnabled(openEnabled);
+    } else {
+        Button_Open->setEnabled(openEnabled);
+        Button_close->setEnabled(false);
+    }
+}
+
+void MainWindow::setPanel2Visible(bool visible)
+{
+    Panel2->setVisible(visible);
+}
+
+void MainWindow::showComportDialog()
+{
+    ComportDialog dialog(this, *form_, application_);
+    dialog.exec();
+}
+
+}  // namespace solvane

@@ -1,0 +1,324 @@
+#include "platform/help/help_viewer.h"
+
+#include "platform/qt/application.h"
+#include "platform/help/help_browser.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/legend_name.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::HelpBrowser;
+using platform::HelpViewer;
+using platform::MessageBoxRequest;
+
+std::string fixture(const char* name)
+{
+    return std::string(HELP_FIXTURE_DIR) + "/" + name;
+}
+
+struct Link {
+    QString text;
+    QString href;
+    int position;
+};
+
+std::vector<Link> linksOf(const QTextDocument& document)
+{
+    std::vector<Link> links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isAnchor() && !fragment.charFormat().anchorHref().isEmpty())
+                links.push_back({fragment.text(), fragment.charFormat().anchorHref(),
+                                 fragment.position() + fragment.length() / 2});
+        }
+    }
+    return links;
+}
+
+// Clicks the link with this text as the user does: press and release over it.
+void clickLink(HelpBrowser& browser, const QString& text)
+{
+    for (const Link& link : linksOf(*browser.document())) {
+        if (link.text != text)
+            continue;
+        QTextCursor cursor(browser.document());
+        cursor.setPosition(link.position);
+        const QPoint point = browser.cursorRect(cursor).center();
+        ASSERT_EQ(browser.anchorAt(point), link.href) << text.toStdString();
+        QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, point);
+        return;
+    }
+    FAIL() << "no link " << text.toStdString();
+}
+
+// Receives whatever anyone hands to the desktop to open.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    DesktopRecorder()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopRecorder() override
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file", "javascript", "ms-its", "help"};
+};
+
+class HelpViewerTest : public testing::Test {
+protected:
+    HelpViewerTest()
+    {
+        owner.resize(300, 200);
+        owner.show();
+    }
+
+    // Opens a help file in the viewer and waits until its window is shown.
+    void open(const std::string& file)
+    {
+        ASSERT_TRUE(viewer.showContents(file));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    }
+
+    QString pageText() { return viewer.browser().document()->toPlainText(); }
+    QString source() { return viewer.browser().source().toString(); }
+
+    platform::Application app;
+    std::vector<MessageBoxRequest> messages;
+    QWidget owner;
+    HelpViewer viewer{&owner, [this](const MessageBoxRequest& box) { messages.push_back(box); }};
+};
+
+TEST_F(HelpViewerTest, ShowsTheDefaultTopicOfTheProductHelpFile)
+{
+    open(SOLVANE_HELP_FILE);
+
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(viewer.isWindow());
+    EXPECT_EQ(viewer.parentWidget(), &owner);
+    EXPECT_EQ(viewer.windowTitle(), "Solvane Help");
+    EXPECT_EQ(source(), "help:/index.html");
+    EXPECT_EQ(viewer.browser().documentTitle(), "Solvane Help");
+    EXPECT_TRUE(pageText().contains("Troubleshooting"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// Walks every page reachable from the contents: a link with a typing error, or a page left
+// out of the help project, shows up here.
+TEST_F(HelpViewerTest, EveryLinkOfTheProductHelpLeadsToAPageInsideIt)
+{
+    open(SOLVANE_HELP_FILE);
+    HelpBrowser& browser = viewer.browser();
+    std::set<std::string> seen{"/index.html"};
+    std::vector<QUrl> toVisit{browser.source()};
+    while (!toVisit.empty()) {
+        const QUrl page = toVisit.back();
+        toVisit.pop_back();
+        browser.setSource(page);
+        ASSERT_EQ(browser.source().adjusted(QUrl::RemoveFragment), page.adjusted(QUrl::RemoveFragment));
+        for (const Link& link : linksOf(*browser.document())) {
+            const QUrl target = browser.source().resolved(QUrl(link.href));
+            const auto path = platform::helpObjectPath(target);
+            ASSERT_TRUE(path.has_value()) << "outside link " << link.href.toStdString();
+            ASSERT_TRUE(browser.file()->contains(*path)) << page.toString().toStdString() << " -> " << *path;
+            if (seen.insert(*path).second)
+                toVisit.push_back(target.adjusted(QUrl::RemoveFragment));
+        }
+    }
+    EXPECT_GE(seen.size(), 9u);
+    EXPECT_TRUE(viewer.note().isEmpty()) << viewer.note().toStdString();
+}
+
+TEST_F(HelpViewerTest, FollowsAnInnerLinkAndLoadsItsStyleSheetAndPicture)
+{
+    open(fixture("links.chm"));
+    EXPECT_EQ(viewer.windowTitle(), "Link Test");
+
+    clickLink(viewer.browser(), "inner page");
+
+    EXPECT_EQ(source(), "help:/sub/page.html");
+    EXPECT_TRUE(pageText().contains(QString::fromUtf8("The inner page says café in UTF-8.")));
+    // The page's style sheet sits one folder up and colours its heading.
+    const QTextBlock heading = viewer.browser().document()->firstBlock();
+    EXPECT_EQ(heading.text(), "Inner page");
+    EXPECT_EQ(heading.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(viewer.browser().document()->resource(QTextDocument::ImageResource, QUrl("../img/dot.png")).isValid());
+
+    clickLink(viewer.browser(), "back to contents");
+    EXPECT_EQ(source(), "help:/index.html");
+    viewer.findChildren<QToolButton*>().at(0)->click();  // Back
+    EXPECT_EQ(source(), "help:/sub/page.html");
+}
+
+TEST_F(HelpViewerTest, DecodesPagesByTheirDeclaredOrLikelyEncoding)
+{
+    open(fixture("links.chm"));
+    clickLink(viewer.browser(), "latin page");
+    EXPECT_TRUE(pageText().contains(QString::fromUtf8("café without a declared encoding")));
+}
+
+struct RefusedLink {
+    const char* legend;
+    const char* text;
+    const char* note;
+};
+
+void PrintTo(const RefusedLink& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+class HelpViewerRefusal : public HelpViewerTest, public testing::WithParamInterface<RefusedLink> {};
+
+TEST_P(HelpViewerRefusal, StaysOnThePageAndOpensNothing)
+{
+    DesktopRecorder desktop;
+    open(fixture("links.chm"));
+
+    clickLink(viewer.browser(), GetParam().text);
+
+    EXPECT_EQ(source(), "help:/index.html");
+    EXPECT_TRUE(pageText().contains("Fixture contents"));
+    EXPECT_TRUE(viewer.note().startsWith(GetParam().note)) << viewer.note().toStdString();
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpViewerRefusal,
+    testing::Values(
+        RefusedLink{"web link", "web link", "This link leads outside the help file and is not opened: https://"},
+        RefusedLink{"mail link", "mail link", "This link leads outside the help file and is not opened: mailto:"},
+        RefusedLink{"local file link", "file link", "This link leads outside the help file and is not opened: file:"},
+        RefusedLink{"script link", "script link", "This link leads outside the help file"},
+        RefusedLink{"other help file link", "other help file link", "This link leads outside the help file"},
+        RefusedLink{"missing page", "missing page", "The help file has no page /missing.html."},
+        RefusedLink{"link climbing out of the file", "climbing link", "The help file has no page /etc/hostname."}),
+    testsupport::LegendName{});
+
+TEST_F(HelpViewerTest, LoadsNoResourceFromOutsideTheFile)
+{
+    open(fixture("links.chm"));
+    HelpBrowser& browser = viewer.browser();
+    for (const char* name : {"https://example.com/x.png", "file:///etc/hostname", "/etc/hostname",
+                             "../../etc/hostname", "data:text/plain,hello", "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png"})
+        EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).isValid()) << name;
+    EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl("img/dot.png")).isValid());
+}
+
+TEST_F(HelpViewerTest, ShowingContentsAgainReturnsToTheDefaultTopicOfTheNewFile)
+{
+    open(fixture("links.chm"));
+    clickLink(viewer.browser(), "inner page");
+    clickLink(viewer.browser(), "back to contents");
+    ASSERT_EQ(source(), "help:/index.html");
+
+    // The new file's contents page has the same name as the page shown: it must still load.
+    open(SOLVANE_HELP_FILE);
+
+    EXPECT_EQ(source(), "help:/index.html");
+    EXPECT_TRUE(pageText().contains("Troubleshooting"));
+    EXPECT_FALSE(viewer.browser().isBackwardAvailable());
+}
+
+TEST_F(HelpViewerTest, FileThatCannotBeShownGivesTheViewersOwnMessage)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("help-viewer-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path cut = dir / "cut.chm";
+    {
+        std::ifstream whole(SOLVANE_HELP_FILE, std::ios::binary);
+        std::string bytes(600, '\0');
+        whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(cut, std::ios::binary) << bytes;
+    }
+    const std::string missing = (dir / "Solvane.chm").string();
+
+    EXPECT_FALSE(viewer.showContents(missing));
+    EXPECT_FALSE(viewer.showContents(cut.string()));
+    fs::remove_all(dir);
+
+    const auto warning = [](const std::string& text) {
+        return MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help", text};
+    };
+    EXPECT_EQ(messages, (std::vector{warning("The help file \"" + missing + "\" was not found."),
+                                     warning("The help file \"" + cut.string() + "\" is damaged or holds no pages.")}));
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+// The route the Help menu takes: the application's help command opens one help window that
+// belongs to the main window.
+class ApplicationHelp : public testing::Test {
+protected:
+    ApplicationHelp()
+    {
+        mainWindow.resize(300, 200);
+        mainWindow.show();
+        app.setMainWindow(&mainWindow);
+    }
+
+    platform::Application app;
+    platform_test::MessageBoxRecorder recorder{app};
+    QWidget mainWindow;
+};
+
+TEST_F(ApplicationHelp, SecondRequestShowsTheSameWindowAtTheContentsAgain)
+{
+    app.setHelpFile(SOLVANE_HELP_FILE);
+    app.helpCommand(platform::HelpCommand::Contents, 0);
+    HelpViewer* viewer = app.helpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->parentWidget(), &mainWindow);
+    viewer->browser().setSource(QUrl("setup.html"));
+    ASSERT_EQ(viewer->browser().source().toString(), "help:/setup.html");
+    viewer->close();
+
+    app.helpCommand(platform::HelpCommand::Contents, 0);
+
+    EXPECT_EQ(app.helpViewer(), viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->browser().source().toString(), "help:/index.html");
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(ApplicationHelp, MissingFileGivesTheViewersMessageAndNoErrorBox)
+{
+    app.setHelpFile("/nonexistent/solvane/Solvane.chm");
+    app.helpCommand(platform::HelpCommand::Contents, 0);
+
+    EXPECT_EQ(recorder.boxes, (std::vector{MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help",
+                                                             "The help file \"/nonexistent/solvane/Solvane.chm\" "
+                                                             "was not found."}}));
+    ASSERT_NE(app.helpViewer(), nullptr);
+    EXPECT_FALSE(app.helpViewer()->isVisible());
+}
+
+}  // namespace
+
+#include "help_viewer_test.moc"

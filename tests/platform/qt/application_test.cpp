@@ -1,0 +1,167 @@
+#include "platform/qt/application.h"
+
+#include "platform/help/help_viewer.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/legend_name.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using platform::MessageBoxRequest;
+
+constexpr char kTitle[] = "TComPort ver. 2.10 example";
+
+MessageBoxRequest errorBox(const std::string& text)
+{
+    return {MessageBoxRequest::Icon::Error, kTitle, text};
+}
+
+class ApplicationTest : public testing::Test {
+protected:
+    platform::Application app;
+    platform_test::MessageBoxRecorder recorder{app};
+};
+
+TEST_F(ApplicationTest, TitleIsTheDisplayName)
+{
+    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), kTitle);
+}
+
+TEST_F(ApplicationTest, ErrorInAClickHandlerShowsOneErrorBoxAndTheProgramCarriesOn)
+{
+    QPushButton failing;
+    QPushButton working;
+    int worked = 0;
+    QObject::connect(&failing, &QPushButton::clicked,
+                     app.guarded([] { throw std::runtime_error("Failed to load settings"); }));
+    QObject::connect(&working, &QPushButton::clicked, app.guarded([&] { ++worked; }));
+
+    failing.click();
+    working.click();
+    failing.click();
+
+    EXPECT_EQ(recorder.boxes,
+              (std::vector{errorBox("Failed to load settings."), errorBox("Failed to load settings.")}));
+    EXPECT_EQ(worked, 1);
+}
+
+TEST_F(ApplicationTest, GuardSaysWhetherTheHandlerReturnedNormally)
+{
+    EXPECT_TRUE(app.guard([] {}));
+    EXPECT_FALSE(app.guard([] { throw std::runtime_error("Failed to store settings"); }));
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox("Failed to store settings.")});
+}
+
+struct ErrorTextCase {
+    const char* legend;
+    std::function<void()> fail;
+    std::string shown;
+};
+
+void PrintTo(const ErrorTextCase& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+class ErrorBoxText : public ApplicationTest, public testing::WithParamInterface<ErrorTextCase> {};
+
+TEST_P(ErrorBoxText, ShowsTheMessageWithTheFullStopRule)
+{
+    app.guard(GetParam().fail);
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox(GetParam().shown)});
+}
+
+void failWithNested(const char* outer, const char* inner)
+{
+    try {
+        throw std::runtime_error(inner);
+    } catch (...) {
+        std::throw_with_nested(std::runtime_error(outer));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxText,
+    testing::Values(
+        ErrorTextCase{"path gets a full stop",
+                      [] { throw std::runtime_error("Unable to write to /home/ann/GPSdata.ini"); },
+                      "Unable to write to /home/ann/GPSdata.ini."},
+        ErrorTextCase{"closing parenthesis keeps the text",
+                      [] { throw std::runtime_error("Unable to open com port (win error code: 2)"); },
+                      "Unable to open com port (win error code: 2)"},
+        ErrorTextCase{"non ASCII ending gets a full stop",
+                      [] { throw std::runtime_error("Kan niet schrijven naar /tmp/caf\xc3\xa9"); },
+                      "Kan niet schrijven naar /tmp/caf\xc3\xa9."},
+        ErrorTextCase{"innermost nested message is shown", [] { failWithNested("Outer", "Port COM3 is busy"); },
+                      "Port COM3 is busy."},
+        ErrorTextCase{"empty nested message leaves the outer one", [] { failWithNested("Outer failure", ""); },
+                      "Outer failure."},
+        ErrorTextCase{"object that is no exception", [] { throw 42; }, "An unexpected error occurred."}),
+    testsupport::LegendName{});
+
+// The real box: modal, error icon, one OK button, the title as caption, and the message as
+// plain text, so that a file or port name holding markup is shown as it is.
+TEST(ApplicationErrorBox, IsAModalErrorBoxWithOneOkButtonAndPlainText)
+{
+    platform::Application app;
+    struct Seen {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::TextFormat format = Qt::AutoText;
+        QList<QAbstractButton*> buttons;
+        bool modal = false;
+    } seen;
+
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (++tries > 500)
+                QApplication::closeAllWindows();
+            return;
+        }
+        poll.stop();
+        seen = {box->windowTitle(), box->text(), box->icon(), box->textFormat(), box->buttons(), box->isModal()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+
+    const bool returned = app.guard([] { throw std::runtime_error("<b>COM3</b> busy"); });
+
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(seen.caption.toStdString(), kTitle);
+    EXPECT_EQ(seen.text.toStdString(), "<b>COM3</b> busy.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.buttons.size(), 1);
+    EXPECT_TRUE(seen.modal);
+}
+
+TEST_F(ApplicationTest, HelpRequestGoesToTheInstalledHandlerInsteadOfTheViewer)
+{
+    std::vector<platform::HelpRequest> requests;
+    app.setHelpHandler([&](const platform::HelpRequest& request) { requests.push_back(request); });
+
+    app.setHelpFile("/home/ann/solvane/Solvane.chm");
+    app.helpCommand(platform::HelpCommand::Contents, 0);
+
+    EXPECT_EQ(requests, (std::vector<platform::HelpRequest>{
+                            {"/home/ann/solvane/Solvane.chm", platform::HelpCommand::Contents, 0}}));
+    EXPECT_EQ(app.helpViewer(), nullptr);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "tests/solvane-nl/qt/main_window_fixture.h"
+
+namespace {
+
+using solvane_nl_test::MainWindowTest;
+
+struct Placed {
+    const char* name;
+    const char* parent;
+    QRect geometry;  // for labels: the place, and the least size
+    const char* text;
+    bool visible;
+};
+
+// Every control in creation order, at its designed place, with its caption or text.
+const Placed kControls[] = {
+    {"Label1", "Form1", {155, 96, 44, 13}, "GPS", true},
+    {"Label2", "Form1", {320, 96, 67, 13}, "Computer", true},
+    {"Label3", "Form1", {110, 16, 207, 20}, "GPS / Computer tijd synchronisatie", true},
+    {"Button_Open", "Form1", {0, 56, 75, 25}, "Close", false},
+    {"Button_Settings", "Form1", {424, 15, 75, 25}, "Config", true},
+    {"Edit_Data", "Form1", {270, 64, 145, 21}, "", true},
+    {"Panel1", "Form1", {48, 160, 433, 57}, nullptr, true},
+    {"ComLed6", "Panel1", {328, 8, 25, 25}, nullptr, true},
+    {"Label6", "Panel1", {330, 32, 64, 13}, "Data", true},
+    {"Label4", "Panel1", {88, 32, 62, 13}, "Laatste update", true},
+    {"Edit2", "Panel1", {48, 8, 153, 21}, "Nog niet gesynchroniseerd", true},
+    {"Bt_Store", "Form1", {0, 88, 75, 25}, "Store", false},
+    {"Bt_Load", "Form1", {0, 120, 75, 25}, "Load", false},
+    {"Edit1", "Form1", {96, 64, 153, 21}, "", true},
+    {"Button1", "Form1", {205, 120, 100, 25}, "Synchroniseer", true},
+    {"RadioGroup1", "Form1", {424, 56, 73, 81}, "Tijd", true},
+};
+
+QString textOf(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    return {};
+}
+
+using MainWindowLayoutTest = MainWindowTest;
+
+TEST_F(MainWindowLayoutTest, WindowIsSkyBlueAtItsDesignedPlaceAndSize)
+{
+    start();
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return window->frameGeometry() == QRect(333, 189, 544, 269); }))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Solvane");
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(166, 202, 240));
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    EXPECT_FALSE(window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+    EXPECT_NE(window->minimumSize(), window->maximumSize()) << "the frame is sizeable";
+}
+
+TEST_F(MainWindowLayoutTest, ControlsHaveTheirDesignedPlacesCaptionsAndVisibility)
+{
+    start();
+    for (const Placed& c : kControls) {
+        SCOPED_TRACE(c.name);
+        const QWidget* widget = control(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.parent);
+        EXPECT_EQ(widget->pos(), c.geometry.topLeft());
+        if (qobject_cast<const QLabel*>(widget)) {
+            EXPECT_GE(widget->width(), c.geometry.width());
+            EXPECT_GE(widget->height(), c.geometry.height());
+        } else {
+            EXPECT_EQ(widget->size(), c.geometry.size());
+        }
+        if (c.text) {
+            EXPECT_EQ(textOf(widget).toStdString(), c.text);
+        }
+        EXPECT_EQ(widget->isVisible(), c.visible);
+    }
+
+    // Whatever face stands in for the designed one, the heading is bold, blue and clear of
+    // the Config button, and the longest texts of the boxes show whole.
+    const QLabel* heading = control<QLabel>("Label3");
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_LE(heading->font().pixelSize(), 16);
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_LE(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()), 424);
+    for (const char* box : {"Edit1", "Edit_Data", "Edit2"}) {
+        const QLineEdit* edit = control<QLineEdit>(box);
+        EXPECT_LT(edit->fontMetrics().horizontalAdvance("07/03/2016  09:05:03 Local"), edit->width() - 8) << box;
+    }
+
+    const auto items = control<QGroupBox>("RadioGroup1")->findChildren<QRadioButton*>();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text().toStdString(), "UTC");
+    EXPECT_EQ(items[1]->text().toStdString(), "Local");
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_EQ(window->RadioGroup1ItemIndex(), 1);
+    items[0]->click();
+    EXPECT_EQ(window->RadioGroup1ItemIndex(), 0);
+}
+
+// The hidden buttons take no focus; Tab runs Button_Settings, Edit_Data, Edit2 (in Panel1),
+// Edit1, Button1 and the chosen item of RadioGroup1, and back.
+TEST_F(MainWindowLayoutTest, TabOrderFollowsTheDesign)
+{
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    std::vector<std::string> order;
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    order.push_back(first->objectName().toStdString());
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Button_Settings", "Edit_Data", "Edit2", "Edit1", "Button1",
+                                               "RadioGroup1Item1", "Button_Settings"}));
+}
+
+}  // namespace

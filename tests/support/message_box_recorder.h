@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/qt/application.h"
+#include "platform/qt/message_box.h"
+
+#include <vector>
+
+namespace platform_test {
+
+// Puts a recorder in place of the application's modal message boxes.
+struct MessageBoxRecorder {
+    explicit MessageBoxRecorder(platform::Application& app)
+    {
+        app.setMessageBoxSink([this](const platform::MessageBoxRequest& box) { boxes.push_back(box); });
+    }
+
+    std::vector<platform::MessageBoxRequest> boxes;
+};
+
+}  // namespace platform_test
