@@ -34,6 +34,13 @@ SOLVANE_FUZZ_PACKAGES=(
   cmake ninja-build clang libclang-rt-14-dev
 )
 
+# To cross-build for Windows and run the Windows tests (./test --windows): MinGW-w64 with the
+# POSIX thread model, GoogleTest's sources to build with it, Wine to run the programs in a user
+# namespace (unshare), and NSIS for the installer.
+SOLVANE_WINDOWS_PACKAGES=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 util-linux nsis
+)
+
 # For bench/run: the peer the benchmarks compare with, and the X client library that sees the
 # windows appear (beside the test packages' virtual display and clicks).
 SOLVANE_BENCH_PACKAGES=(
