@@ -7,6 +7,43 @@ namespace platform {
 
 namespace {
 
+// Turns the process's right to set the clock (SE_SYSTEMTIME_NAME) on for the life of the
+// object, and back off after: an administrator's token holds it, switched off. Without it in
+// the token nothing changes, and SetSystemTime refuses (ERROR_PRIVILEGE_NOT_HELD, 1314).
+class SystemTimePrivilege {
+public:
+    SystemTimePrivilege()
+    {
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token_))
+            return;
+        TOKEN_PRIVILEGES wanted{};
+        wanted.PrivilegeCount = 1;
+        wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (!::LookupPrivilegeValueW(nullptr, SE_SYSTEMTIME_NAME, &wanted.Privileges[0].Luid))
+            return;
+        DWORD size = sizeof previous_;
+        // Succeeds also when the token lacks the privilege (ERROR_NOT_ALL_ASSIGNED); then
+        // nothing was changed and nothing needs restoring.
+        if (::AdjustTokenPrivileges(token_, FALSE, &wanted, sizeof previous_, &previous_, &size)
+            && ::GetLastError() == ERROR_SUCCESS)
+            adjusted_ = true;
+    }
+    ~SystemTimePrivilege()
+    {
+        if (adjusted_)
+            ::AdjustTokenPrivileges(token_, FALSE, &previous_, 0, nullptr, nullptr);
+        if (token_)
+            ::CloseHandle(token_);
+    }
+    SystemTimePrivilege(const SystemTimePrivilege&) = delete;
+    SystemTimePrivilege& operator=(const SystemTimePrivilege&) = delete;
+
+private:
+    HANDLE token_ = nullptr;
+    TOKEN_PRIVILEGES previous_{};
+    bool adjusted_ = false;
+};
+
 class WindowsSystemClock final : public timesync::SystemClock {
 public:
     std::int32_t biasMinutes() const override
@@ -20,7 +57,8 @@ public:
 
     bool setSystemTime(const timesync::ClockRecord& utc) override
     {
-        // The OS checks the fields itself and refuses without the right to set the clock.
+        // The OS checks the fields itself (ERROR_INVALID_PARAMETER) and refuses without the
+        // right to set the clock (ERROR_PRIVILEGE_NOT_HELD): both are a false result.
         SYSTEMTIME time{};
         time.wYear = utc.wYear;
         time.wMonth = utc.wMonth;
@@ -30,7 +68,15 @@ public:
         time.wMinute = utc.wMinute;
         time.wSecond = utc.wSecond;
         time.wMilliseconds = utc.wMilliseconds;
-        return ::SetSystemTime(&time) != 0;
+        DWORD error = ERROR_SUCCESS;
+        bool set = false;
+        {
+            const SystemTimePrivilege privilege;
+            set = ::SetSystemTime(&time) != 0;
+            error = ::GetLastError();
+        }
+        ::SetLastError(error);  // the refusal's code, not that of switching the right off
+        return set;
     }
 };
 
