@@ -187,8 +187,10 @@ TEST(ProfileSnapshot, TellsMissingFromUnreadable)
 {
     testsupport::TempFolder folder;
     testsupport::writeBytes(folder.file("plain"), "x");
-    ::mkdir(folder.file("folder.ini").c_str(), 0755);
+    std::filesystem::create_directory(folder.file("folder.ini"));
+#ifndef _WIN32
     ::mkfifo(folder.file("pipe.ini").c_str(), 0644);
+#endif
 
     struct Row {
         const char* legend;
@@ -200,7 +202,9 @@ TEST(ProfileSnapshot, TellsMissingFromUnreadable)
         {"folder is a file", folder.file("plain/a.ini"), platform::ProfileState::Missing},
         {"empty name", "", platform::ProfileState::Missing},
         {"a directory", folder.file("folder.ini"), platform::ProfileState::Unreadable},
+#ifndef _WIN32
         {"a pipe, read without waiting", folder.file("pipe.ini"), platform::ProfileState::Unreadable},
+#endif
     };
     for (const Row& row : rows) {
         const auto snapshot = platform::ProfileSnapshot::read(row.path);
