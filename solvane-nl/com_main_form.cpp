@@ -21,9 +21,13 @@ std::size_t characterCount(const std::string& text)
 
 }  // namespace
 
-TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock,
+TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators)
-    : controls_(controls), clock_(clock), localTime_(localTime), separators_(std::move(separators))
+    : controls_(controls),
+      clock_(clock),
+      clockLog_(clockLog),
+      localTime_(localTime),
+      separators_(std::move(separators))
 {
     ComPort.BindDataPacket(ComDataPacket1);
     ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };
@@ -88,7 +92,7 @@ void TForm1::Button1Click()
     input.clockModeIndex = controls_.RadioGroup1ItemIndex();
     input.variant = timesync::RmcVariant::Short;
 
-    switch (timesync::runClockUpdate(input, clock_, separators_)) {
+    switch (timesync::runClockUpdate(input, clock_, clockLog_, separators_)) {
     case timesync::UpdateResult::NotRun:
         break;
     case timesync::UpdateResult::Updated:

@@ -5,6 +5,7 @@
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port.h"
 #include "solvane-nl/main_form_controls.h"
+#include "timesync/clock_log.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
@@ -23,8 +24,8 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 //
 // Owns the port component ComPort and the packet component ComDataPacket1, bound to each
 // other for its whole life, and the run-wide state of the window's module (SettingsDir,
-// GpsTime). The controls, the clock and the local time source are the caller's and must
-// outlive it. UI thread only.
+// GpsTime). The controls, the clock, its log and the local time source are the caller's and
+// must outlive it. UI thread only.
 //
 // Handlers that fail throw; the window runs them under the application's guard, which shows
 // the error box. ComDataPacket1Packet is the exception: the port component runs it, and an
@@ -34,7 +35,7 @@ class TForm1 {
 public:
     // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
     // `separators` are the user's, for the message of a date that does not encode.
-    TForm1(MainFormControls& controls, timesync::SystemClock& clock,
+    TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
            const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -84,6 +85,7 @@ public:
 private:
     MainFormControls& controls_;
     timesync::SystemClock& clock_;
+    timesync::ClockLog& clockLog_;
     const timesync::LocalTimeSource& localTime_;
     timesync::DateTimeSeparators separators_;
     std::string settingsDir_;

@@ -29,6 +29,7 @@ TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, con
     : controls_(controls),
       application_(application),
       clock_(environment.clock),
+      clockLog_(environment.clockLog),
       localTime_(environment.localTime),
       separators_(environment.separators)
 {
@@ -162,7 +163,7 @@ void TForm1::Button1Click()
         .clockModeIndex = controls_.radioGroup1ItemIndex(),
         .variant = timesync::RmcVariant::Long,
     };
-    switch (timesync::runClockUpdate(input, clock_, separators_)) {
+    switch (timesync::runClockUpdate(input, clock_, clockLog_, separators_)) {
     case timesync::UpdateResult::NotRun:
         break;
     case timesync::UpdateResult::Updated:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "timesync/clock_log.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
@@ -13,11 +14,12 @@
 
 namespace solvane {
 
-// What the main window takes from outside: the system clock it sets, the local clock it
-// reads, the user's separators for the date error, and where port names are looked up.
-// The clock and the local time source must outlive the window.
+// What the main window takes from outside: the system clock it sets, the log of its settings,
+// the local clock it reads, the user's separators for the date error, and where port names
+// are looked up. The clock, the log and the local time source must outlive the window.
 struct MainFormEnvironment {
     timesync::SystemClock& clock;
+    timesync::ClockLog& clockLog;
     const timesync::LocalTimeSource& localTime;
     timesync::DateTimeSeparators separators{};
     platform::PortNameRoots portNameRoots{};
@@ -94,6 +96,7 @@ private:
     MainFormControls& controls_;
     ApplicationServices& application_;
     timesync::SystemClock& clock_;
+    timesync::ClockLog& clockLog_;
     const timesync::LocalTimeSource& localTime_;
     timesync::DateTimeSeparators separators_;
 };

@@ -1,5 +1,6 @@
 #include "timesync/clock_update.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace timesync {
@@ -54,6 +55,15 @@ ClockRecord clockRecordOf(DateTime value)
     return record;
 }
 
+// The moment a record names; its fields come from a value that encoded, so they form a date.
+std::chrono::sys_time<std::chrono::milliseconds> momentOf(const ClockRecord& r)
+{
+    using namespace std::chrono;
+    const year_month_day date{year{r.wYear}, month{r.wMonth}, day{r.wDay}};
+    return sys_days{date} + hours{r.wHour} + minutes{r.wMinute} + seconds{r.wSecond}
+        + milliseconds{r.wMilliseconds};
+}
+
 // Whole days to add to a value that holds the computer's local date with the GPS time of day,
 // so that it becomes the UTC date: the day that puts the GPS time within twelve hours
 // (-12 h exclusive, +12 h inclusive) of the computer's own moment in UTC. Only the
@@ -71,7 +81,8 @@ std::int64_t daysToUtcDate(DateTime value, const ComputerTime& local, std::int64
 
 }  // namespace
 
-bool SetClock(DateTime value, SystemClock& clock, int clockModeIndex, const std::optional<ComputerTime>& computerTime)
+bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, int clockModeIndex,
+              const std::optional<ComputerTime>& computerTime)
 {
     const std::int64_t bias = clock.biasMinutes();
 
@@ -81,10 +92,20 @@ bool SetClock(DateTime value, SystemClock& clock, int clockModeIndex, const std:
     if (isUtcClockMode(clockModeIndex))
         value = addMinutes(value, bias);
 
-    return clock.setSystemTime(clockRecordOf(value));
+    ClockLogEntry entry;
+    entry.utc = clockRecordOf(value);
+    entry.utcMode = isUtcClockMode(clockModeIndex);
+    // Read last, just before the setting. In milliseconds before the difference is taken: a
+    // year far off in nanoseconds would not fit the count.
+    const auto computer = std::chrono::round<std::chrono::milliseconds>(clock.utcNow());
+    entry.refusal = clock.setSystemTime(entry.utc);
+    entry.gpsMinusComputer = momentOf(entry.utc) - computer;
+    log.write(entry);
+    return !entry.refusal;
 }
 
-UpdateResult runClockUpdate(const ClockUpdateInput& in, SystemClock& clock, const DateTimeSeparators& separators)
+UpdateResult runClockUpdate(const ClockUpdateInput& in, SystemClock& clock, ClockLog& log,
+                            const DateTimeSeparators& separators)
 {
     if (in.edit1Length < kShortestUpdatableGpsText)
         return UpdateResult::NotRun;
@@ -92,7 +113,7 @@ UpdateResult runClockUpdate(const ClockUpdateInput& in, SystemClock& clock, cons
     const DateTime value = updateValue(in, separators);
     const bool computerDate = in.variant == RmcVariant::Long && in.saveTime;
     const bool accepted =
-        SetClock(value, clock, in.clockModeIndex, computerDate ? std::optional(in.computerTime) : std::nullopt);
+        SetClock(value, clock, log, in.clockModeIndex, computerDate ? std::optional(in.computerTime) : std::nullopt);
     return accepted ? UpdateResult::Updated : UpdateResult::Refused;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "timesync/clock_log.h"
 #include "timesync/clock_mode.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
@@ -39,8 +40,9 @@ struct ClockUpdateInput {
 // Short: one second later than GpsTime, with every carry) and hands it to SetClock.
 // Fields that form no date and time throw ConvertError before the clock is touched; its
 // message quotes the date and time with "'" in the Long variant and "''" in the Short one,
-// joined by the user's separators. UI thread; reads the clock's bias and sets it at most once each.
-UpdateResult runClockUpdate(const ClockUpdateInput& input, SystemClock& clock,
+// joined by the user's separators. UI thread; reads the clock's bias and sets it at most once
+// each, and writes one entry to the log for each setting.
+UpdateResult runClockUpdate(const ClockUpdateInput& input, SystemClock& clock, ClockLog& log,
                             const DateTimeSeparators& separators = {});
 
 // Sets the system clock from a value that holds GPS time in UTC, after two corrections by the
@@ -54,8 +56,10 @@ UpdateResult runClockUpdate(const ClockUpdateInput& input, SystemClock& clock,
 //   of it still gets the new UTC date.
 // - clock mode UTC (index 0): B minutes are added, so the local clock will read UTC.
 // The result, rounded to the millisecond, goes to setSystemTime as a record with
-// milliseconds 0 and day of week 0. True when the system accepted it.
-bool SetClock(DateTime value, SystemClock& clock, int clockModeIndex,
+// milliseconds 0 and day of week 0, right after the clock's own UTC time is read. The log
+// then gets one entry: the record, the mode, how far the clock was off before (the record
+// minus that reading) and, when the system refused, its reason. True when it accepted.
+bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, int clockModeIndex,
               const std::optional<ComputerTime>& computerTime = std::nullopt);
 
 // The hourly update runs after a good sentence whose stored minute and second are both 0:

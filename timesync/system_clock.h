@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <system_error>
 
 namespace timesync {
 
@@ -30,9 +32,13 @@ public:
     // time never enters it.
     virtual std::int32_t biasMinutes() const = 0;
 
-    // Sets the system clock to the UTC time of the record. True when the OS accepted it;
-    // false when it refused (typically: no right to set the clock).
-    virtual bool setSystemTime(const ClockRecord& utc) = 0;
+    // The computer's clock now, in UTC.
+    virtual std::chrono::system_clock::time_point utcNow() const = 0;
+
+    // Sets the system clock to the UTC time of the record. No error when the OS accepted it;
+    // else the OS's own error, which says why it refused (typically: no right to set the
+    // clock, EPERM on Linux).
+    virtual std::error_code setSystemTime(const ClockRecord& utc) = 0;
 };
 
 }  // namespace timesync

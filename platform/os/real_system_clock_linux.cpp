@@ -1,6 +1,7 @@
 // The only product source that sets the computer's clock.
 #include "platform/os/real_system_clock.h"
 
+#include <errno.h>
 #include <time.h>
 
 #include <algorithm>
@@ -28,11 +29,16 @@ public:
             std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
     }
 
-    bool setSystemTime(const timesync::ClockRecord& utc) override
+    std::chrono::system_clock::time_point utcNow() const override
+    {
+        return std::chrono::system_clock::now();
+    }
+
+    std::error_code setSystemTime(const timesync::ClockRecord& utc) override
     {
         const auto moment = clockRecordTime(utc);
         if (!moment)
-            return false;
+            return std::error_code(EINVAL, std::system_category());  // what the kernel says too
         const auto sinceEpoch = moment->time_since_epoch();
         const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
         timespec value{};
@@ -41,7 +47,9 @@ public:
             std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - wholeSeconds)
                 .count());
         // Refused without CAP_SYS_TIME (EPERM) and beyond the range the kernel keeps (EINVAL).
-        return ::clock_settime(CLOCK_REALTIME, &value) == 0;
+        if (::clock_settime(CLOCK_REALTIME, &value) != 0)
+            return std::error_code(errno, std::system_category());
+        return {};
     }
 };
 

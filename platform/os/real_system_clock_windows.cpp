@@ -55,10 +55,15 @@ public:
         return static_cast<std::int32_t>(zone.Bias);
     }
 
-    bool setSystemTime(const timesync::ClockRecord& utc) override
+    std::chrono::system_clock::time_point utcNow() const override
+    {
+        return std::chrono::system_clock::now();
+    }
+
+    std::error_code setSystemTime(const timesync::ClockRecord& utc) override
     {
         // The OS checks the fields itself (ERROR_INVALID_PARAMETER) and refuses without the
-        // right to set the clock (ERROR_PRIVILEGE_NOT_HELD): both are a false result.
+        // right to set the clock (ERROR_PRIVILEGE_NOT_HELD): a refusal carries that code.
         SYSTEMTIME time{};
         time.wYear = utc.wYear;
         time.wMonth = utc.wMonth;
@@ -73,10 +78,11 @@ public:
         {
             const SystemTimePrivilege privilege;
             set = ::SetSystemTime(&time) != 0;
-            error = ::GetLastError();
+            error = ::GetLastError();  // the refusal's code, not that of switching the right off
         }
-        ::SetLastError(error);  // the refusal's code, not that of switching the right off
-        return set;
+        if (set)
+            return {};
+        return std::error_code(static_cast<int>(error), std::system_category());
     }
 };
 

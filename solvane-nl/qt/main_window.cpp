@@ -76,9 +76,11 @@ void setBoxText(QLineEdit* edit, const std::string& text)
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock,
-                         const timesync::LocalTimeSource& localTime, QWidget* parent)
-    : QWidget(parent), app_(app), form_(*this, clock, localTime, platform::separatorsOf(QLocale::system()))
+MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
+                       const timesync::LocalTimeSource& localTime, QWidget* parent)
+    : QWidget(parent),
+      app_(app),
+      form_(*this, clock, clockLog, localTime, platform::separatorsOf(QLocale::system()))
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");

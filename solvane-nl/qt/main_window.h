@@ -30,15 +30,15 @@ class TComLed;
 //
 // Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
 // (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
-// the application object, the clock and the local time source are the caller's and must
-// outlive it. UI thread only.
+// the application object, the clock, its log and the local time source are the caller's and
+// must outlive it. UI thread only.
 class MainWindow : public QWidget, public MainFormControls {
     Q_OBJECT
 public:
     static constexpr QRect DesignedFrame{333, 189, 544, 269};
 
-    MainWindow(platform::Application& app, timesync::SystemClock& clock,
-                const timesync::LocalTimeSource& localTime, QWidget* parent = nullptr);
+    MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
+               const timesync::LocalTimeSource& localTime, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     TForm1& form() { return form_; }

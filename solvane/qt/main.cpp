@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/qt/application.h"
+#include "platform/os/real_clock_log.h"
 #include "platform/os/real_local_time.h"
 #include "platform/os/real_system_clock.h"
 #include "platform/qt/locale_separators.h"
@@ -13,9 +14,11 @@ int main(int argc, char* argv[])
     platform::Application application(argc, argv);
     // The real clock: it sets the machine's time when the program was given the right to.
     const auto clock = platform::makeSystemClock();
+    const auto clockLog = platform::makeClockLog();  // every setting, one line in the system's log
     const auto localTime = platform::makeLocalTimeSource();
     solvane::MainWindow window(application, {
                                                 .clock = *clock,
+                                                .clockLog = *clockLog,
                                                 .localTime = *localTime,
                                                 .separators = platform::separatorsOf(QLocale::system()),
                                             });

@@ -56,9 +56,10 @@ void whenDialogShows(QObject& owner, std::function<void(QDialog&)> action)
 
 class EnglishWindow : public EditionWindow {
 public:
-    EnglishWindow(platform::Application& app, timesync::SystemClock& clock,
+    EnglishWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                   const timesync::LocalTimeSource& localTime, const std::string& hiddenRoot)
-        : app_(app), environment_{.clock = clock, .localTime = localTime, .portNameRoots = hidden(hiddenRoot)}
+        : app_(app),
+          environment_{.clock = clock, .clockLog = clockLog, .localTime = localTime, .portNameRoots = hidden(hiddenRoot)}
     {
     }
     ~EnglishWindow() override { end(); }
@@ -121,9 +122,9 @@ private:
 
 class DutchWindow : public EditionWindow {
 public:
-    DutchWindow(platform::Application& app, timesync::SystemClock& clock, const timesync::LocalTimeSource& localTime,
-                const std::string& hiddenRoot)
-        : app_(app), clock_(clock), localTime_(localTime), roots_(hidden(hiddenRoot))
+    DutchWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
+                const timesync::LocalTimeSource& localTime, const std::string& hiddenRoot)
+        : app_(app), clock_(clock), clockLog_(clockLog), localTime_(localTime), roots_(hidden(hiddenRoot))
     {
     }
     ~DutchWindow() override { end(); }
@@ -132,7 +133,7 @@ public:
 
     void start() override
     {
-        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, localTime_);
+        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, clockLog_, localTime_);
         window_->form().ComPort.PortNameRoots = roots_;
         window_->show();
         if (!testsupport::runEventsUntil([&] { return !window_->form().SettingsDir().empty(); }))
@@ -167,6 +168,7 @@ public:
 private:
     platform::Application& app_;
     timesync::SystemClock& clock_;
+    timesync::ClockLog& clockLog_;
     const timesync::LocalTimeSource& localTime_;
     platform::PortNameRoots roots_;
     std::unique_ptr<solvane_nl::MainWindow> window_;
@@ -175,13 +177,13 @@ private:
 }  // namespace
 
 std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Application& app,
-                                                 timesync::SystemClock& clock,
+                                                 timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                                                  const timesync::LocalTimeSource& localTime,
                                                  const std::string& hiddenRoot)
 {
     if (edition == Edition::English)
-        return std::make_unique<EnglishWindow>(app, clock, localTime, hiddenRoot);
-    return std::make_unique<DutchWindow>(app, clock, localTime, hiddenRoot);
+        return std::make_unique<EnglishWindow>(app, clock, clockLog, localTime, hiddenRoot);
+    return std::make_unique<DutchWindow>(app, clock, clockLog, localTime, hiddenRoot);
 }
 
 }  // namespace e2e

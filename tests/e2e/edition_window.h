@@ -5,6 +5,7 @@
 
 #include "platform/os/port_names.h"
 #include "timesync/local_time_source.h"
+#include "timesync/clock_log.h"
 #include "timesync/system_clock.h"
 
 class QWidget;
@@ -24,8 +25,8 @@ enum class Edition { English, Dutch };
 // interface.
 //
 // Each start() ... end() is one run of the program in the process's working directory.
-// The application object, the clock and the local time source are the caller's and must
-// outlive the object; message boxes go to the application's sink, which the caller sets.
+// The application object, the clock, its log and the local time source are the caller's and
+// must outlive the object; message boxes go to the application's sink, which the caller sets.
 // UI thread only.
 class EditionWindow {
 public:
@@ -71,7 +72,7 @@ public:
 // system's own ports are hidden under `hiddenRoot`), so the English edition's default port
 // "vcom1" and the Dutch edition's "COM1" reach whatever the test maps under those names.
 std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Application& app,
-                                                 timesync::SystemClock& clock,
+                                                 timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                                                  const timesync::LocalTimeSource& localTime,
                                                  const std::string& hiddenRoot);
 

@@ -93,11 +93,11 @@ const auto kBothEditions = testing::Values(EditionCase{"English", Edition::Engli
 
 // One edition's window in a fresh working folder, with a receiver on a pseudo-terminal
 // under the port names both editions open by default, a recording clock (bias 0, so the
-// clock is set to the GPS time itself) and a recorder for the message boxes.
+// clock is set to the GPS time itself) with its log, and a recorder for the message boxes.
 class WindowFault : public testing::Test {
 protected:
     explicit WindowFault(Edition edition)
-        : window(e2e::makeEditionWindow(edition, app, clock, localTime, map.root()))
+        : window(e2e::makeEditionWindow(edition, app, clock, clockLog, localTime, map.root()))
     {
         app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
         plugIn();
@@ -117,11 +117,14 @@ protected:
     // to a moment of 13:00.
     std::string fullHour() const { return window->framed(rmc("125959.00")) + window->framed(rmc("130000.00")); }
 
-    // Whether the clock was set `count` times, each to 13:00 of 30 June 2024.
+    // Whether the clock was set `count` times, each to 13:00 of 30 June 2024, with one log
+    // entry for each setting.
     testing::AssertionResult fullHoursSet(std::size_t count) const
     {
         if (clock.records.size() != count)
             return testing::AssertionFailure() << clock.records.size() << " clock settings, not " << count;
+        if (clockLog.entries.size() != count)
+            return testing::AssertionFailure() << clockLog.entries.size() << " log entries for " << count << " settings";
         for (const auto& r : clock.records)
             if (r.wYear != 2024 || r.wMonth != 6 || r.wDay != 30 || r.wHour != 13 || r.wMinute != 0)
                 return testing::AssertionFailure() << "a setting of " << r.wYear << "-" << r.wMonth << "-" << r.wDay
@@ -158,6 +161,7 @@ protected:
     testsupport::TempFolder folder;
     testsupport::WorkingDirectoryScope workingDirectory{folder.path()};
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2024, 6, 30, 12, 59, 58, 0}};
     std::unique_ptr<e2e::EditionWindow> window;
 };

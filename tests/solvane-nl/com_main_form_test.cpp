@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/solvane-nl/fake_main_form_controls.h"
@@ -51,8 +52,9 @@ protected:
 
     FakeMainFormControls controls;
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
-    TForm1 form{controls, clock, localTime, {}};
+    TForm1 form{controls, clock, clockLog, localTime, {}};
 };
 
 struct PacketCase {
@@ -88,6 +90,14 @@ TEST_P(PacketHandling, FillsTheBoxesAndSetsTheClockOnTheHour)
     EXPECT_EQ(controls.editData, c.editData);
     EXPECT_EQ(clock.records, c.set);
     EXPECT_EQ(controls.edit2, c.edit2);
+    // One log entry per setting, with the mode and, when refused, the system's reason.
+    ASSERT_EQ(clockLog.entries.size(), c.set.size());
+    for (std::size_t i = 0; i < c.set.size(); ++i) {
+        EXPECT_EQ(clockLog.entries[i].utc, c.set[i]);
+        EXPECT_EQ(clockLog.entries[i].utcMode, c.itemIndex == 0);
+        EXPECT_EQ(clockLog.entries[i].refusal,
+                  c.refuse ? std::make_error_code(std::errc::operation_not_permitted) : std::error_code());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
 {
-    TForm1 dutch{controls, clock, localTime, {.date = "-", .time = ":", .decimal = ","}};
+    TForm1 dutch{controls, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","}};
     try {
         dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
         ADD_FAILURE() << "no error";

@@ -62,8 +62,9 @@ protected:
     FakeControls controls;
     NoApplication application;
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime;
-    solvane::TForm1 form{controls, application, {.clock = clock, .localTime = localTime}};
+    solvane::TForm1 form{controls, application, {.clock = clock, .clockLog = clockLog, .localTime = localTime}};
 };
 
 // How ApplySettings sets the component up from the stored settings.

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
+#include "timesync/clock_log.h"
 #include "timesync/system_clock.h"
 
 namespace testsupport {
 
 // A system clock that never touches the real one: it keeps every record it is asked to set,
-// in order, and answers with a bias and a success that the test chooses. Single-threaded,
-// like the windows that use it.
+// in order, and answers with a bias, a time and a success that the test chooses. An accepted
+// setting moves its time to the record, as the real clock's would. Single-threaded, like the
+// windows that use it.
 class RecordingClock : public timesync::SystemClock {
 public:
     std::int32_t bias = 0;     // minutes, UTC = local time + bias (-600: ten hours east)
-    bool refuse = false;       // when set, setSystemTime records the request and fails
+    std::chrono::system_clock::time_point now{};  // what utcNow() answers (UTC)
+    bool refuse = false;       // when set, setSystemTime records the request and fails with EPERM
     std::vector<timesync::ClockRecord> records;  // every request, refused ones included
     mutable int biasReads = 0;
 
@@ -23,11 +28,26 @@ public:
         return bias;
     }
 
-    bool setSystemTime(const timesync::ClockRecord& utc) override
+    std::chrono::system_clock::time_point utcNow() const override { return now; }
+
+    std::error_code setSystemTime(const timesync::ClockRecord& utc) override
     {
         records.push_back(utc);
-        return !refuse;
+        if (refuse)
+            return std::make_error_code(std::errc::operation_not_permitted);
+        using namespace std::chrono;
+        now = sys_days{year{utc.wYear} / utc.wMonth / utc.wDay} + hours{utc.wHour} + minutes{utc.wMinute}
+            + seconds{utc.wSecond} + milliseconds{utc.wMilliseconds};
+        return {};
     }
+};
+
+// A clock log that keeps every entry, in order.
+class RecordingClockLog : public timesync::ClockLog {
+public:
+    std::vector<timesync::ClockLogEntry> entries;
+
+    void write(const timesync::ClockLogEntry& entry) override { entries.push_back(entry); }
 };
 
 }  // namespace testsupport

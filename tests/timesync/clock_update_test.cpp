@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <system_error>
 
 #include "tests/support/legend_name.h"
 #include "tests/support/recording_clock.h"
@@ -73,8 +75,9 @@ TEST_P(UpdateTable, SetsTheClockOnce)
 {
     const auto& c = GetParam();
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog log;
     clock.bias = c.bias;
-    EXPECT_EQ(runClockUpdate(c.input, clock), UpdateResult::Updated);
+    EXPECT_EQ(runClockUpdate(c.input, clock, log), UpdateResult::Updated);
     EXPECT_EQ(clock.biasReads, 1);
     ASSERT_EQ(clock.records.size(), 1u);
     EXPECT_EQ(clock.records[0], c.set);
@@ -133,23 +136,26 @@ TEST(ClockUpdate, RunsOnlyWhenEdit1HoldsMoreThan15Characters)
     // Even fields that form no date are not looked at while the guard holds.
     for (const std::size_t length : {std::size_t{0}, std::string("Bad data").size(), std::size_t{15}}) {
         testsupport::RecordingClock clock;
+        testsupport::RecordingClockLog log;
         ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {}, kClockModeLocal);
         in.edit1Length = length;
-        EXPECT_EQ(runClockUpdate(in, clock), UpdateResult::NotRun) << length;
+        EXPECT_EQ(runClockUpdate(in, clock, log), UpdateResult::NotRun) << length;
         EXPECT_EQ(clock.biasReads, 0);
         EXPECT_TRUE(clock.records.empty());
+        EXPECT_TRUE(log.entries.empty());
     }
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog log;
     ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal);
     in.edit1Length = 16;
-    EXPECT_EQ(runClockUpdate(in, clock), UpdateResult::Updated);
+    EXPECT_EQ(runClockUpdate(in, clock, log), UpdateResult::Updated);
 }
 
 std::string updateError(const ClockUpdateInput& in, const timesync::DateTimeSeparators& separators,
-                        testsupport::RecordingClock& clock)
+                        testsupport::RecordingClock& clock, testsupport::RecordingClockLog& log)
 {
     try {
-        runClockUpdate(in, clock, separators);
+        runClockUpdate(in, clock, log, separators);
     } catch (const timesync::ConvertError& e) {
         return e.what();
     }
@@ -176,21 +182,90 @@ TEST(ClockUpdate, FieldsThatFormNoDateStopBeforeTheClockIsTouched)
     };
     for (const auto& c : cases) {
         testsupport::RecordingClock clock;
-        EXPECT_EQ(updateError(c.input, c.separators, clock), c.message) << c.legend;
+        testsupport::RecordingClockLog log;
+        EXPECT_EQ(updateError(c.input, c.separators, clock, log), c.message) << c.legend;
         EXPECT_EQ(clock.biasReads, 0) << c.legend;
         EXPECT_TRUE(clock.records.empty()) << c.legend;
+        EXPECT_TRUE(log.entries.empty()) << c.legend;
     }
 }
 
 TEST(ClockUpdate, RefusedClockIsReportedNotThrown)
 {
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog log;
     clock.refuse = true;
-    EXPECT_EQ(runClockUpdate(gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), clock),
+    EXPECT_EQ(runClockUpdate(gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), clock, log),
               UpdateResult::Refused);
     EXPECT_EQ(clock.records.size(), 1u);
     EXPECT_EQ(timesync::kUpdateFailedText, "Update failed");
 }
+
+// What the log gets for each setting: the record handed to the system, the mode, and the
+// record minus the computer's UTC clock as it stood before the setting (the recording clock
+// moves to the record once it accepts, so a reading taken after the setting would give 0).
+struct LogCase {
+    const char* legend;
+    ClockUpdateInput input;
+    std::int32_t bias;
+    std::chrono::system_clock::time_point computer;  // the computer's UTC clock before
+    bool refuse;
+    timesync::ClockLogEntry entry;
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) { testsupport::PrintLegend(c, os); }
+
+std::chrono::system_clock::time_point at(int hour, int minute, int second, std::chrono::microseconds fraction = {})
+{
+    using namespace std::chrono;
+    return sys_days{year{2016} / 3 / 15} + hours{hour} + minutes{minute} + seconds{second} + fraction;
+}
+
+timesync::ClockLogEntry entry(ClockRecord set, bool utcMode, std::int64_t ms, std::error_code refusal = {})
+{
+    return {set, utcMode, std::chrono::milliseconds{ms}, refusal};
+}
+
+const std::error_code kNotPermitted = std::make_error_code(std::errc::operation_not_permitted);
+
+class LogTable : public testing::TestWithParam<LogCase> {};
+
+TEST_P(LogTable, WritesOneEntryPerSetting)
+{
+    const auto& c = GetParam();
+    testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog log;
+    clock.bias = c.bias;
+    clock.now = c.computer;
+    clock.refuse = c.refuse;
+    runClockUpdate(c.input, clock, log);
+    ASSERT_EQ(log.entries.size(), 1u);
+    const auto& got = log.entries[0];
+    EXPECT_EQ(got.utc, c.entry.utc);
+    EXPECT_EQ(got.utcMode, c.entry.utcMode);
+    EXPECT_EQ(got.gpsMinusComputer, c.entry.gpsMinusComputer);
+    EXPECT_EQ(got.refusal, c.entry.refusal) << got.refusal.message();
+}
+
+const LogCase kLogCases[] = {
+    {"English Local, computer 1.25 s behind", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal),
+     -60, at(11, 59, 58, std::chrono::milliseconds{750}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1250)},
+    {"English UTC east, right computer: the bias is the difference",
+     gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), -60, at(12, 0, 0), false,
+     entry(utc(2016, 3, 15, 11, 0, 0), true, -3'600'000)},
+    {"Dutch Local, computer 4 ms ahead", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0,
+     at(12, 0, 1, std::chrono::milliseconds{4}), false, entry(utc(2016, 3, 15, 12, 0, 1), false, -4)},
+    {"Dutch UTC west", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), 300,
+     at(12, 0, 0, std::chrono::milliseconds{500}), false, entry(utc(2016, 3, 15, 17, 0, 1), true, 18'000'500)},
+    {"part of a millisecond rounds to the nearest", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal),
+     0, at(11, 59, 59, std::chrono::microseconds{999'400}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1)},
+    {"refused with the system's reason", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0,
+     at(12, 0, 0), true, entry(utc(2016, 3, 15, 12, 0, 1), false, 1000, kNotPermitted)},
+    {"a year further off than nanoseconds reach", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 9999}, kClockModeLocal),
+     0, at(12, 0, 0), true, entry(utc(9999, 3, 15, 12, 0, 0), false, 251'919'072'000'000, kNotPermitted)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogTable, testing::ValuesIn(kLogCases), testsupport::LegendName());
 
 TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
 {
@@ -198,7 +273,8 @@ TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
     // milliseconds and no day of week.
     const double value = *timesync::tryEncodeDateTime({2024, 1, 1, 12, 0, 0, 700});
     testsupport::RecordingClock clock;
-    EXPECT_TRUE(timesync::SetClock(value, clock, kClockModeLocal));
+    testsupport::RecordingClockLog log;
+    EXPECT_TRUE(timesync::SetClock(value, clock, log, kClockModeLocal));
     ASSERT_EQ(clock.records.size(), 1u);
     EXPECT_EQ(clock.records[0], utc(2024, 1, 1, 12, 0, 0));
 }
@@ -225,10 +301,11 @@ TEST(HourlyTrigger, FiresOnTheFullHourOfTheStoredTime)
         GpsTime gps;
         ASSERT_TRUE(timesync::ExtractRmcTime(c.sentence, c.variant, gps)) << c.legend;
         testsupport::RecordingClock clock;
+        testsupport::RecordingClockLog log;
         if (timesync::isHourlyTrigger(gps)) {
             ClockUpdateInput in = gpsUpdate(c.variant, gps, kClockModeLocal);
             in.edit1Length = timesync::FormatGpsTime(gps).size();
-            runClockUpdate(in, clock);
+            runClockUpdate(in, clock, log);
         }
         if (c.set) {
             ASSERT_EQ(clock.records.size(), 1u) << c.legend;

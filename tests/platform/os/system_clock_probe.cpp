@@ -2,7 +2,8 @@
 // harness (never run it outside the harness: it sets the machine's clock).
 //
 //   system_clock_probe [set YEAR MONTH DAY HOUR MINUTE SECOND MILLISECOND]...
-// prints "bias <minutes>", then "set true" or "set false" for each setting.
+// prints "bias <minutes>", then "set true" or "set false (<the system's reason>)" for each
+// setting.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
         record.wMinute = field(5);
         record.wSecond = field(6);
         record.wMilliseconds = field(7);
-        std::printf("set %s\n", clock->setSystemTime(record) ? "true" : "false");
+        if (const auto refusal = clock->setSystemTime(record))
+            std::printf("set false (%s)\n", refusal.message().c_str());
+        else
+            std::printf("set true\n");
     }
     return 0;
 }

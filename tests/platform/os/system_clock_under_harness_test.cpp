@@ -8,7 +8,7 @@ namespace {
 using testing::HasSubstr;
 
 // The real clock runs only in a program of its own under the clock harness: never here.
-TEST(SystemClockUnderHarness, SetsValidRecordsOnlyAndReportsTheStandardBias)
+TEST(SystemClockUnderHarness, SetsValidRecordsOnlyReportsTheStandardBiasAndEachRefusalsReason)
 {
     testsupport::HarnessedProgram program(
         {.program = SYSTEM_CLOCK_PROBE,
@@ -19,7 +19,10 @@ TEST(SystemClockUnderHarness, SetsValidRecordsOnlyAndReportsTheStandardBias)
          .environment = {{"TZ", "America/New_York"}}});
 
     ASSERT_EQ(program.waitForExit(), 0) << program.output();
-    EXPECT_THAT(program.output(), HasSubstr("bias 300\nset true\nset false\nset false\nset false\n"));
+    // The last refusal is the kernel's own (the harness answers as it would); the two before
+    // it never reach the kernel.
+    EXPECT_THAT(program.output(), HasSubstr("bias 300\nset true\nset false (Invalid argument)\n"
+                                            "set false (Invalid argument)\nset false (Invalid argument)\n"));
     const auto settings = program.clockSettings();
     ASSERT_EQ(settings.size(), 1u) << program.output();
     EXPECT_EQ(settings[0].call, "clock_settime");

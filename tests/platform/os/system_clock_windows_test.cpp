@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "platform/os/real_local_time.h"
 #include "platform/os/real_system_clock.h"
@@ -82,13 +83,13 @@ bool inUserNamespace()
     return count != "4294967295";
 }
 
-TEST(SystemClock, RefusalIsAFalseResult)
+TEST(SystemClock, RefusalCarriesTheSystemsCode)
 {
     // Never reached outside Wine's user namespace, where a refusal is certain.
     ASSERT_TRUE(inUserNamespace()) << "run only through scripts/wine-tests.sh";
     const auto clock = platform::makeSystemClock();
-    EXPECT_FALSE(clock->setSystemTime({2024, 2, 4, 29, 12, 0, 0, 0}));
-    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
+    const std::error_code refusal = clock->setSystemTime({2024, 2, 4, 29, 12, 0, 0, 0});
+    EXPECT_EQ(refusal, std::error_code(ERROR_PRIVILEGE_NOT_HELD, std::system_category())) << refusal.message();
 }
 
 }  // namespace

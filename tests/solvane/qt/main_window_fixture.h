@@ -66,7 +66,7 @@ protected:
 
     solvane::MainFormEnvironment environment()
     {
-        solvane::MainFormEnvironment env{.clock = clock, .localTime = localTime};
+        solvane::MainFormEnvironment env{.clock = clock, .clockLog = clockLog, .localTime = localTime};
         env.separators = separators;
         env.portNameRoots.sysClassTty = portMap.root() + "/no-sys";
         env.portNameRoots.dev = portMap.root() + "/no-dev";
@@ -152,6 +152,7 @@ protected:
     testsupport::TempFolder folder;
     testsupport::WorkingDirectoryScope workingDirectory{folder.path()};
     testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 0}};
     timesync::DateTimeSeparators separators;
     std::unique_ptr<solvane::MainWindow> window;

@@ -175,6 +175,10 @@ TEST_P(ClockUpdateThroughTheWindow, SetsTheExpectedRecord)
     click("Button1");
 
     EXPECT_EQ(clock.records, std::vector{c.expected});
+    ASSERT_EQ(clockLog.entries.size(), 1u);
+    EXPECT_EQ(clockLog.entries[0].utc, c.expected);
+    EXPECT_EQ(clockLog.entries[0].utcMode, c.clockMode == 0);
+    EXPECT_FALSE(clockLog.entries[0].refusal);
     EXPECT_EQ(edit("Edit2"), edit("Edit_Data"));
     EXPECT_TRUE(edit("Edit2").ends_with(c.clockMode == 0 ? " UTC" : " Local")) << edit("Edit2");
     EXPECT_EQ(label("Label1"), c.saveTime ? "Computer date/GPS time" : "GPS date and time");
@@ -213,6 +217,8 @@ TEST_F(MainWindowTest, RefusedUpdateShowsUpdateFailedUntilTheNextSentence)
     click("Button1");
 
     EXPECT_EQ(clock.records.size(), 1u);
+    ASSERT_EQ(clockLog.entries.size(), 1u);
+    EXPECT_EQ(clockLog.entries[0].refusal.message(), "Operation not permitted");
     EXPECT_EQ(edit("Edit_Data"), "Update failed");
     EXPECT_EQ(edit("Edit2"), "Not yet updated");
     EXPECT_TRUE(boxes.empty());
