@@ -43,6 +43,12 @@ bool insidePrivateMountNamespace()
     return marker != nullptr && std::string(marker) == "1";
 }
 
+void requirePrivateMountNamespace(const std::string& what)
+{
+    if (!insidePrivateMountNamespace() || !inChildUserNamespace())
+        throw std::logic_error(what + " outside the test's private namespace");
+}
+
 NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeout)
 {
     const std::vector<std::string> unshare = {"unshare", "--user", "--map-root-user", "--mount",
@@ -77,8 +83,7 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
 
 ScratchMount::ScratchMount(std::string folder) : folder_(std::move(folder))
 {
-    if (!insidePrivateMountNamespace() || !inChildUserNamespace())
-        throw std::logic_error("ScratchMount outside the test's private namespace");
+    requirePrivateMountNamespace("ScratchMount");
     if (::mount("solvane-test", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0)
         throw std::runtime_error("cannot mount a tmpfs on " + folder_ + ": " + std::strerror(errno));
 }

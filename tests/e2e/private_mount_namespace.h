@@ -26,6 +26,10 @@ struct NamespaceRun {
 // Whether this process is the run that rerunCurrentTestInPrivateMountNamespace() started.
 bool insidePrivateMountNamespace();
 
+// Throws std::logic_error naming `what` unless this process is that run and sits in a user
+// namespace of its own: what it mounts there never reaches the machine's own mounts.
+void requirePrivateMountNamespace(const std::string& what);
+
 // Runs the test that is running now once more, alone, in a new process inside a user and
 // mount namespace of its own, and waits for it. Unavailable when the system allows no such
 // namespace.

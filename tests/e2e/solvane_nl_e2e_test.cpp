@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/private_mount_namespace.h"
+#include "tests/e2e/system_log_socket.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -75,6 +78,65 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
     program.stop();
     EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("Sanitizer")));
     EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("runtime error")));
+}
+
+// Each clock setting leaves one line in the system's log, which the real program sends through
+// the log socket /dev/log: here a socket of the test's own, in a mount namespace of its own.
+// The computer's clock stands still at 13:00:00 (faketime), so the line says exactly how far
+// it was off from the 13:00:01 that the full hour sets.
+TEST(SolvaneNlProgram, SendsOneLineToTheSystemLogForEachClockSetting)
+{
+    if (!std::filesystem::exists(LIBFAKETIME))
+        GTEST_SKIP() << "libfaketime is not installed";
+    if (!e2e::insidePrivateMountNamespace()) {
+        const auto run = e2e::rerunCurrentTestInPrivateMountNamespace();
+        if (run.outcome == e2e::NamespaceRun::Unavailable)
+            GTEST_SKIP() << "no mount namespace of the test's own for a log socket at /dev/log\n" << run.output;
+        EXPECT_EQ(run.outcome, e2e::NamespaceRun::Passed) << run.output;
+        return;
+    }
+    e2e::SystemLogSocket systemLog;
+    testsupport::TempFolder workingDirectory;
+    testsupport::TemporaryPortMap map;
+    testsupport::PseudoTerminal receiver;
+    map.map("COM1", receiver.slavePath());
+    const std::string sentences = gpsSimOutput("--start 2024-06-30T12:59:58 --interval 0 --count 4");
+
+    testsupport::HarnessedProgram program({.program = SOLVANE_NL_PROGRAM,
+                                           .environment = {{"TZ", "UTC"},
+                                                           {"QT_QPA_PLATFORM", "offscreen"},
+                                                           {"LD_PRELOAD", LIBFAKETIME},
+                                                           {"FAKETIME", "2024-06-30 13:00:00"},
+                                                           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}},
+                                           .workingDirectory = workingDirectory.path()});
+    ASSERT_TRUE(program.waitUntilStarted()) << program.output();
+    const pid_t pid = *program.programPid();
+    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
+        << "the port was not opened\n" << program.output();
+    std::vector<testsupport::ClockSetting> settings;
+    for (int round = 0; round < 10 && settings.empty(); ++round) {  // the open empties the line once
+        ASSERT_TRUE(receiver.write(sentences));
+        settings = program.waitForClockSettings(1, 6s);
+    }
+    ASSERT_FALSE(settings.empty()) << program.output();
+
+    // The line follows its setting at once; then the program ends, and nothing more comes.
+    std::vector<std::string> lines;
+    e2e::waitUntil(
+        [&] {
+            std::ranges::move(systemLog.take(), std::back_inserter(lines));
+            return lines.size() >= program.clockSettings().size();
+        },
+        10s);
+    program.stop();
+    std::ranges::move(systemLog.take(), std::back_inserter(lines));
+    EXPECT_EQ(lines.size(), program.clockSettings().size()) << program.output();
+    const std::string line = "solvane[" + std::to_string(pid)
+        + "]: clock set: 2024-06-30 13:00:01.000 UTC, mode Local, GPS minus computer +1.000 s";
+    for (const auto& sent : lines) {
+        EXPECT_TRUE(sent.starts_with("<13>")) << sent << "\n(facility user, level notice)";
+        EXPECT_TRUE(sent.ends_with(line)) << sent;
+    }
 }
 
 }  // namespace
