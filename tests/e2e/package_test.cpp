@@ -97,7 +97,8 @@ TEST(DebianPackage, HoldsBothProgramsTheHelpFileMenuEntriesAndIconsUnderUsrOnly)
                              "/usr/share/icons/hicolor/scalable/apps/solvane.svg",
                              "/usr/share/icons/hicolor/scalable/apps/solvane-nl.svg",
                              "/usr/share/icons/hicolor/48x48/apps/solvane.png",
-                             "/usr/share/icons/hicolor/48x48/apps/solvane-nl.png", "/usr/share/doc/solvane/README.md"})
+                             "/usr/share/icons/hicolor/48x48/apps/solvane-nl.png", "/usr/share/doc/solvane/README.md",
+                             "/usr/share/doc/solvane/copyright"})
         EXPECT_EQ(files.count(path) ? files.at(path) : "missing", "-rw-r--r-- root/root") << path;
     for (const auto& [path, mode] : files) {
         EXPECT_TRUE(path.starts_with("/usr/")) << path;
@@ -160,7 +161,7 @@ TEST(DebianPackage, ControlNamesTheMaintainerTheSectionAndTheLibrariesTheProgram
     };
     EXPECT_EQ(field("Package"), "solvane");
     EXPECT_EQ(field("Version"), "1.0.1");
-    EXPECT_EQ(field("Maintainer"), "Solvane developers");
+    EXPECT_EQ(field("Maintainer"), "Solvane developers <maintainers@solvane.invalid>");
     EXPECT_EQ(field("Section"), "utils");
     EXPECT_THAT(field("Description"), HasSubstr("GPS receiver"));
 
@@ -184,6 +185,37 @@ TEST(DebianPackage, ControlNamesTheMaintainerTheSectionAndTheLibrariesTheProgram
     EXPECT_THAT(owners, testing::IsSupersetOf({"libqt6widgets6", "libchm1", "libc6"}));
     for (const auto& owner : owners)
         EXPECT_THAT(depends, HasSubstr(owner + " ")) << owner;
+}
+
+// Debian's copyright file, in its machine-readable format, where Debian looks for it: the
+// project's copyright and licence terms as LICENSE words them, and the licence of the
+// recorded receiver logs in the source.
+TEST(DebianPackage, CopyrightFileNamesTheLicencesOfTheProjectAndOfTheReceiverLogs)
+{
+    testsupport::TempFolder root;
+    run({"dpkg-deb", "--extract", packagePath(), root.path()});
+    const std::string text = testsupport::readBytes(root.path() + "/usr/share/doc/solvane/copyright");
+    EXPECT_TRUE(text.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        << text;
+    EXPECT_THAT(text, HasSubstr("\nUpstream-Contact: Solvane developers <maintainers@solvane.invalid>\n"));
+    EXPECT_THAT(text, HasSubstr("\n\nFiles: *\nCopyright: 2026, Solvane developers\nLicense: BSD-2-Clause\n"));
+    EXPECT_THAT(text, HasSubstr("\n\nFiles: tests/data/nmea/*\nCopyright: 2005-2022 the GPSD project\n"
+                                "License: BSD-2-Clause\n"));
+
+    // The terms follow the licence's name, each line of LICENSE after its copyright line
+    // indented by a blank, empty ones written " .".
+    std::string terms = "\n\nLicense: BSD-2-Clause\n";
+    std::istringstream in(testsupport::readBytes(SOLVANE_LICENSE_FILE));
+    bool pastCopyright = false, started = false;
+    for (std::string line; std::getline(in, line);) {
+        if (pastCopyright && (started || !line.empty())) {
+            terms += line.empty() ? " .\n" : " " + line + "\n";
+            started = true;
+        }
+        pastCopyright = pastCopyright || line.starts_with("Copyright (c) 2026, Solvane developers");
+    }
+    ASSERT_TRUE(started) << "LICENSE has no terms after its copyright line";
+    EXPECT_TRUE(text.ends_with(terms)) << text;
 }
 
 // No maintainer script at all: installing runs nothing, and so gives no program the right to
