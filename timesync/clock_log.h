@@ -10,7 +10,7 @@ namespace timesync {
 
 // One clock setting, accepted or refused, as it goes into the computer's log.
 struct ClockLogEntry {
-    ClockRecord utc;    // the time handed to the system clock, in UTC
+    ClockRecord utc;       // the time handed to the system clock, in UTC
     bool utcMode = false;  // the UTC/Local choice: true for UTC, false for Local
     // The time set minus the computer's UTC clock read just before the setting: positive when
     // the computer was behind, negative when it was ahead. In UTC mode the time set carries

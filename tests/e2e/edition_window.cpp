@@ -59,7 +59,10 @@ public:
     EnglishWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                   const timesync::LocalTimeSource& localTime, const std::string& hiddenRoot)
         : app_(app),
-          environment_{.clock = clock, .clockLog = clockLog, .localTime = localTime, .portNameRoots = hidden(hiddenRoot)}
+          environment_{.clock = clock,
+                       .clockLog = clockLog,
+                       .localTime = localTime,
+                       .portNameRoots = hidden(hiddenRoot)}
     {
     }
     ~EnglishWindow() override { end(); }

@@ -124,7 +124,8 @@ protected:
         if (clock.records.size() != count)
             return testing::AssertionFailure() << clock.records.size() << " clock settings, not " << count;
         if (clockLog.entries.size() != count)
-            return testing::AssertionFailure() << clockLog.entries.size() << " log entries for " << count << " settings";
+            return testing::AssertionFailure()
+                << clockLog.entries.size() << " log entries for " << count << " settings";
         for (const auto& r : clock.records)
             if (r.wYear != 2024 || r.wMonth != 6 || r.wDay != 30 || r.wHour != 13 || r.wMinute != 0)
                 return testing::AssertionFailure() << "a setting of " << r.wYear << "-" << r.wMonth << "-" << r.wDay
