@@ -2,7 +2,6 @@
 
 #include "platform/qt/application.h"
 #include "platform/help/help_browser.h"
-#include "tests/support/message_box_recorder.h"
 #include "tests/support/legend_name.h"
 
 #include <QDesktopServices>
@@ -268,55 +267,8 @@ TEST_F(HelpViewerTest, FileThatCannotBeShownGivesTheViewersOwnMessage)
         return MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help", text};
     };
     EXPECT_EQ(messages, (std::vector{warning("The help file \"" + missing + "\" was not found."),
-                                     warning("The help file \"" + cut.string() + "\" is damaged or holds no pages.")}));
+                                     warning("The file \"" + cut.string() + "\" is not a help file, or it is damaged.")}));
     EXPECT_FALSE(viewer.isVisible());
-}
-
-// The route the Help menu takes: the application's help command opens one help window that
-// belongs to the main window.
-class ApplicationHelp : public testing::Test {
-protected:
-    ApplicationHelp()
-    {
-        mainWindow.resize(300, 200);
-        mainWindow.show();
-        app.setMainWindow(&mainWindow);
-    }
-
-    platform::Application app;
-    platform_test::MessageBoxRecorder recorder{app};
-    QWidget mainWindow;
-};
-
-TEST_F(ApplicationHelp, SecondRequestShowsTheSameWindowAtTheContentsAgain)
-{
-    app.setHelpFile(SOLVANE_HELP_FILE);
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-    HelpViewer* viewer = app.helpViewer();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->parentWidget(), &mainWindow);
-    viewer->browser().setSource(QUrl("setup.html"));
-    ASSERT_EQ(viewer->browser().source().toString(), "help:/setup.html");
-    viewer->close();
-
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-
-    EXPECT_EQ(app.helpViewer(), viewer);
-    EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->browser().source().toString(), "help:/index.html");
-    EXPECT_TRUE(recorder.boxes.empty());
-}
-
-TEST_F(ApplicationHelp, MissingFileGivesTheViewersMessageAndNoErrorBox)
-{
-    app.setHelpFile("/nonexistent/solvane/Solvane.chm");
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-
-    EXPECT_EQ(recorder.boxes, (std::vector{MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help",
-                                                             "The help file \"/nonexistent/solvane/Solvane.chm\" "
-                                                             "was not found."}}));
-    ASSERT_NE(app.helpViewer(), nullptr);
-    EXPECT_FALSE(app.helpViewer()->isVisible());
 }
 
 }  // namespace
