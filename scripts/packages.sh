@@ -29,9 +29,9 @@ SOLVANE_SCREENSHOT_PACKAGES=(
 )
 
 # To build and run the fuzz targets (./fuzz, and briefly ./test): clang with libFuzzer and the
-# sanitizer runtimes.
+# sanitizer runtimes, and the help file library that one target checks together with ours.
 SOLVANE_FUZZ_PACKAGES=(
-  cmake ninja-build clang libclang-rt-14-dev
+  cmake ninja-build clang libclang-rt-14-dev libchm-dev
 )
 
 # To cross-build for Windows and run the Windows tests (./test --windows): MinGW-w64 with the

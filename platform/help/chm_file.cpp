@@ -1,8 +1,11 @@
 #include "platform/help/chm_file.h"
 
+#include "platform/help/chm_structure.h"
+
 #include <chm_lib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,24 +67,67 @@ bool isPage(std::string_view path)
     throw ChmFileError(message);
 }
 
-// Makes sure `path` is a regular file this process may read, without blocking on a fifo or
-// a device, and says why not in words for the user.
-void checkReadableFile(const std::string& path)
+// The name under which the library opens the file of an open descriptor.
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Opens `path` for reading as a regular file, and says why not in words for the user. The
+// path is resolved once, to a descriptor that does not open the file itself (O_PATH: a fifo
+// or a device is not opened, so nothing blocks and no driver acts). Only a regular file is
+// then opened for reading, through that descriptor's entry in /proc: the same file, whatever
+// the path names by then.
+int openRegularFile(const std::string& path)
 {
     const std::string quoted = "\"" + path + "\"";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const int found = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (found < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             fail("The help file " + quoted + " was not found.");
         fail("The help file " + quoted + " cannot be read: " + std::strerror(error) + ".");
     }
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    if (!regular)
+    if (::fstat(found, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(found);
         fail("The file " + quoted + " is not a help file.");
+    }
+    const int fd = ::open(descriptorPath(found).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int error = errno;
+    ::close(found);
+    if (fd < 0)
+        fail("The help file " + quoted + " cannot be read: " + std::strerror(error) + ".");
+    return fd;
 }
+
+// Every call into the library runs under this: the outermost one arms a profiling timer of
+// the process's CPU time, whose signal ends the process when the call spends the budget.
+class LibraryCall {
+public:
+    LibraryCall()
+    {
+        if (depth_++ == 0)
+            arm(ChmFile::kLibraryCpuSeconds);
+    }
+    ~LibraryCall()
+    {
+        if (--depth_ == 0)
+            arm(0);
+    }
+    LibraryCall(const LibraryCall&) = delete;
+    LibraryCall& operator=(const LibraryCall&) = delete;
+
+private:
+    static void arm(int seconds)
+    {
+        itimerval timer{};
+        timer.it_value.tv_sec = seconds;
+        ::setitimer(ITIMER_PROF, &timer, nullptr);
+    }
+
+    static inline int depth_ = 0;
+};
 
 struct FirstPageSearch {
     std::string found;
@@ -98,17 +144,27 @@ int takeFirstPage(chmFile*, chmUnitInfo* unit, void* context)
 
 }  // namespace
 
-ChmFile::ChmFile(const std::string& path) : path_(path)
+ChmFile::ChmFile(const std::string& path) : path_(path), descriptor_(openRegularFile(path))
 {
-    checkReadableFile(path);
-    handle_ = ::chm_open(path.c_str());
-    if (handle_ == nullptr)
-        fail("The file \"" + path + "\" is not a help file, or it is damaged.");
+    const std::string damaged = "The file \"" + path + "\" is not a help file, or it is damaged.";
+    if (chmStructureFault(descriptor_)) {
+        ::close(descriptor_);
+        fail(damaged);
+    }
+    {
+        LibraryCall call;
+        handle_ = ::chm_open(descriptorPath(descriptor_).c_str());
+    }
+    if (handle_ == nullptr) {
+        ::close(descriptor_);
+        fail(damaged);
+    }
 }
 
 ChmFile::~ChmFile()
 {
     ::chm_close(handle_);
+    ::close(descriptor_);
 }
 
 bool ChmFile::contains(std::string_view objectPath) const
@@ -117,6 +173,7 @@ bool ChmFile::contains(std::string_view objectPath) const
     if (path.size() > CHM_MAX_PATHLEN || path.find('\0') != std::string::npos)
         return false;
     chmUnitInfo unit{};
+    LibraryCall call;
     return ::chm_resolve_object(handle_, path.c_str(), &unit) == CHM_RESOLVE_SUCCESS;
 }
 
@@ -126,6 +183,7 @@ std::optional<std::string> ChmFile::read(std::string_view objectPath) const
     if (path.back() == '/' || path.size() > CHM_MAX_PATHLEN || path.find('\0') != std::string::npos)
         return std::nullopt;
     chmUnitInfo unit{};
+    LibraryCall call;
     if (::chm_resolve_object(handle_, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
     if (unit.length > kMaxObjectSize)
@@ -179,6 +237,7 @@ std::string ChmFile::windowHomePage() const
 std::string ChmFile::firstPage() const
 {
     FirstPageSearch search;
+    LibraryCall call;
     ::chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, takeFirstPage, &search);
     return search.found;
 }

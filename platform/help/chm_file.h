@@ -20,14 +20,27 @@ public:
 // A compiled HTML help file (.chm), opened for reading. Object paths are the file's internal
 // paths, absolute and compared without regard to case: "/index.html", "/img/logo.png".
 // Owns the open file; not copyable; UI thread only.
+//
+// The file is read by chmlib, which trusts what it reads. Its structure is checked before the
+// library sees it (chm_structure.h), and every call into the library runs under a budget of
+// kLibraryCpuSeconds of CPU time: a call that spends more (an endless walk through a damaged
+// file) ends the process with SIGPROF. So a ChmFile belongs only in the help viewer's own
+// process, never in a program that must keep running.
 class ChmFile {
 public:
     // The largest object read: no page, picture or style sheet of a help file comes near it,
     // and it keeps a damaged size field from asking for an unbounded buffer.
-    static constexpr std::size_t kMaxObjectSize = 32u << 20;
+    static constexpr std::size_t kMaxObjectSize = 16u << 20;
+
+    // CPU time that one call into the library may take: reading the largest object takes a
+    // small part of it.
+    static constexpr int kLibraryCpuSeconds = 10;
 
     // Opens the file. Throws ChmFileError when it is missing, cannot be read, or is no help
-    // file. Only a regular file is opened: a fifo or a device never blocks the caller.
+    // file or a damaged one. The path is resolved once: the file is opened by descriptor,
+    // checked to be a regular file there (a fifo or a device is never opened for reading, so
+    // it never blocks), and read only through that descriptor from then on, so a file put in
+    // its place later is never read.
     explicit ChmFile(const std::string& path);
     ~ChmFile();
 
@@ -58,6 +71,7 @@ private:
     std::string firstPage() const;
 
     std::string path_;
+    int descriptor_ = -1;
     chmFile* handle_ = nullptr;
 };
 

@@ -103,15 +103,19 @@ void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
+    // What is refused is answered with empty bytes, never with an invalid value: on an invalid
+    // one the text document fetches the URL itself, as a local file (and would read
+    // /dev/zero until memory runs out, or wait on a fifo for good).
+    const QVariant nothing = QByteArray();
     // Relative names (pictures, style sheets) belong to the page being shown; the browser
     // takes a new page as its source before it lays the page out.
     const QUrl url = source().resolved(name);
     const std::optional<std::string> path = helpObjectPath(url);
     if (!file_ || !path)
-        return {};
+        return nothing;
     const std::optional<std::string> bytes = file_->read(*path);
     if (!bytes)
-        return {};
+        return nothing;
     switch (type) {
     case QTextDocument::HtmlResource:
         return decodePage(*bytes);

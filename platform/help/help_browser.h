@@ -44,6 +44,8 @@ public:
     // Called with a link that was not followed, and why, in words for the user.
     void setRefusedLinkHandler(std::function<void(const QUrl& link, const QString& reason)> handler);
 
+    // An object of the help file; empty bytes for anything else (any URL or path that leads
+    // outside the file, an object it lacks or one over ChmFile::kMaxObjectSize).
     QVariant loadResource(int type, const QUrl& name) override;
 
 protected:

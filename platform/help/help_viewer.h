@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qt/help_viewer_process.h"
 #include "platform/qt/message_box.h"
 
 #include <QWidget>
@@ -13,13 +14,11 @@ namespace platform {
 
 class HelpBrowser;
 
-// The caption of the help window and of its own messages.
-inline constexpr char helpViewerCaption[] = "Solvane Help";
-
 // The help window: shows one help file (.chm) with Back, Forward and Contents buttons and a
-// line for notes, such as a link that was not followed. A top-level window that belongs to
-// its owner (deleted with it, kept above it). A file that cannot be read is reported with the
-// viewer's own message box, never with the application's error box. UI thread only.
+// line for notes, such as a link that was not followed. A top-level window; with an owner it
+// belongs to it (deleted with it, kept above it). A file that cannot be read is reported with
+// the viewer's own message box. It runs in the help viewer program, a process of its own
+// (solvane-help), never in a program that sets the clock. UI thread only.
 class HelpViewer : public QWidget {
 public:
     // `messages` receives the viewer's message boxes; the real one shows them modally.

@@ -1,7 +1,7 @@
 #include "platform/qt/application.h"
 
 #include "platform/qt/error_box.h"
-#include "platform/help/help_viewer.h"
+#include "platform/qt/help_viewer_process.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -36,9 +36,8 @@ Application::Application() : Application(noArgumentCount, noArguments) {}
 
 Application::~Application()
 {
-    // A help window that had no main window to belong to belongs to this object.
-    if (helpViewer_ != nullptr && helpViewer_->parent() == nullptr)
-        delete helpViewer_.data();
+    // Ends the help viewer with the program, as an owned window closes with its owner.
+    helpProcess_.reset();
     current = nullptr;
 }
 
@@ -105,24 +104,33 @@ void Application::setHelpHandler(HelpHandler handler)
     helpHandler_ = std::move(handler);
 }
 
-HelpViewer* Application::helpViewer() const
+void Application::setHelpViewerProgram(std::string path)
 {
-    return helpViewer_;
+    helpViewerProgram_ = std::move(path);
+    if (helpProcess_ && helpProcess_->program() != helpViewerProgram_)
+        helpProcess_.reset();
 }
 
 void Application::showHelp(const HelpRequest& request)
 {
-    // One help window, owned by the main window; a new main window gets a new one.
-    QWidget* owner = mainWindow_;
-    if (helpViewer_ == nullptr || helpViewer_->parentWidget() != owner) {
-        delete helpViewer_.data();
-        helpViewer_ = new HelpViewer(owner, [this](const MessageBoxRequest& message) { showMessageBox(message); });
+    if (!helpProcess_) {
+        helpProcess_ = std::make_unique<HelpViewerProcess>(helpViewerProgram_.empty() ? helpViewerNextToProgram()
+                                                                                      : helpViewerProgram_);
+        helpProcess_->setEndHandler([this](int waitStatus, const std::string& helpFile) {
+            if (helpViewerFailed(waitStatus))
+                showMessageBox({MessageBoxRequest::Icon::Warning, helpViewerCaption,
+                                "The help viewer stopped while it showed \"" + helpFile
+                                    + "\". The help file may be damaged."});
+        });
     }
+    std::optional<std::string> error;
     switch (request.command) {
     case HelpCommand::Contents:
-        helpViewer_->showContents(request.helpFile);
+        error = helpProcess_->showContents(request.helpFile);
         break;
     }
+    if (error)
+        showMessageBox({MessageBoxRequest::Icon::Warning, helpViewerCaption, *error});
 }
 
 }  // namespace platform

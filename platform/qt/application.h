@@ -16,7 +16,7 @@ class QWidget;
 
 namespace platform {
 
-class HelpViewer;
+class HelpViewerProcess;
 
 // The application title of both editions: the program's display name, and the caption of
 // every error box.
@@ -34,8 +34,8 @@ struct HelpRequest {
     friend bool operator==(const HelpRequest&, const HelpRequest&) = default;
 };
 
-// Where help requests go. The real one shows the help viewer; window tests put a recorder in
-// its place.
+// Where help requests go. The real one hands them to the help viewer program; window tests put
+// a recorder in its place.
 using HelpHandler = std::function<void(const HelpRequest&)>;
 
 // The application object of both editions: the Qt application with the title, the
@@ -84,13 +84,13 @@ public:
     // with the full-stop rule, the error icon, one OK button, the title as caption.
     void showError(const std::exception_ptr& error);
 
-    // Every message box of the program (the error box and the help viewer's messages) goes
+    // Every message box of the program (the error box and the messages about help) goes
     // through this sink; the real one is showModalMessageBox. Tests install a recorder. An
     // empty sink restores the real one.
     void setMessageBoxSink(MessageBoxSink sink);
     void showMessageBox(const MessageBoxRequest& request);
 
-    // The main window: owner of the help window. run() sets it; tests may set it directly.
+    // The main window. run() sets it; tests may set it directly.
     void setMainWindow(QWidget* window);
     QWidget* mainWindow() const { return mainWindow_; }
 
@@ -102,17 +102,22 @@ public:
     void setHelpFile(std::string path) { helpFile_ = std::move(path); }
     const std::string& helpFile() const { return helpFile_; }
 
-    // Asks the help system for `command` on the help file. The program does not check that
-    // the file exists: the help viewer reports a missing or unreadable file with its own
-    // message box.
+    // Asks the help system for `command` on the help file and returns at once. The program
+    // does not check that the file exists: the help viewer, a program of its own, reports a
+    // missing or unreadable file with its own message box. A viewer that cannot be started,
+    // or that fails while it shows the file (a crash on a damaged file), is reported with a
+    // message box of the help system's caption; the program carries on either way.
     void helpCommand(HelpCommand command, int data);
 
     // Replaces the help system (tests); an empty handler restores the real viewer.
     void setHelpHandler(HelpHandler handler);
 
-    // The help window, once the real help system has opened it; null before. It belongs to
-    // the main window (or to this object when there was none).
-    HelpViewer* helpViewer() const;
+    // The help viewer program that the real help system starts: by default the one beside the
+    // running program. Tests name the built one; takes effect for the next viewer started.
+    void setHelpViewerProgram(std::string path);
+
+    // The real help system's viewer process, once a request has reached it; null before.
+    HelpViewerProcess* helpViewerProcess() const { return helpProcess_.get(); }
 
 private:
     void showHelp(const HelpRequest& request);
@@ -121,8 +126,9 @@ private:
     MessageBoxSink messageBoxSink_;
     HelpHandler helpHandler_;
     std::string helpFile_;
+    std::string helpViewerProgram_;
     QPointer<QWidget> mainWindow_;
-    QPointer<HelpViewer> helpViewer_;
+    std::unique_ptr<HelpViewerProcess> helpProcess_;
 };
 
 }  // namespace platform

@@ -87,10 +87,11 @@ std::map<std::string, std::string> packageFiles()
     return files;
 }
 
-TEST(DebianPackage, HoldsBothProgramsTheHelpFileMenuEntriesAndIconsUnderUsrOnly)
+TEST(DebianPackage, HoldsBothProgramsTheHelpViewerTheHelpFileMenuEntriesAndIconsUnderUsrOnly)
 {
     const auto files = packageFiles();
-    for (const char* path : {"/usr/bin/solvane", "/usr/bin/solvane-nl", "/usr/libexec/solvane/solvane-start"})
+    for (const char* path : {"/usr/bin/solvane", "/usr/bin/solvane-nl", "/usr/bin/solvane-help",
+                             "/usr/libexec/solvane/solvane-start"})
         EXPECT_EQ(files.count(path) ? files.at(path) : "missing", "-rwxr-xr-x root/root") << path;
     for (const char* path : {"/usr/share/solvane/Solvane.chm", "/usr/share/applications/solvane.desktop",
                              "/usr/share/applications/solvane-nl.desktop",
@@ -172,7 +173,7 @@ TEST(DebianPackage, ControlNamesTheMaintainerTheSectionAndTheLibrariesTheProgram
     testsupport::TempFolder root;
     run({"dpkg-deb", "--extract", deb, root.path()});
     std::set<std::string> owners;
-    for (const char* program : {"/usr/bin/solvane", "/usr/bin/solvane-nl"}) {
+    for (const char* program : {"/usr/bin/solvane", "/usr/bin/solvane-nl", "/usr/bin/solvane-help"}) {
         const std::string dynamic = run({"readelf", "--dynamic", root.path() + program});
         EXPECT_THAT(dynamic, testing::Not(testing::AnyOf(HasSubstr("RPATH"), HasSubstr("RUNPATH"))))
             << program << " looks for libraries outside the system's places";
@@ -309,6 +310,23 @@ TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsH
     EXPECT_EQ(fs::read_symlink(proc + "/cwd"), userFolder);
     EXPECT_EQ(fs::read_symlink(userFolder + "/Solvane.chm"), root.path() + "/usr/share/solvane/Solvane.chm");
     program.stop();
+}
+
+// The help viewer that the English edition starts from its own folder shows the installed help
+// file on the display, within the limits it sets itself.
+TEST_F(InstalledPackage, HelpViewerBesideTheProgramsShowsTheInstalledHelpFile)
+{
+    e2e::VirtualDisplay display(home.path());
+    ASSERT_FALSE(display.name().empty()) << display.output();
+    e2e::ChildProcess viewer({root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
+                             home.path() + "/solvane-help.log",
+                             {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""},
+                              {"HOME", home.path()}});
+
+    const auto window = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
+                                        {{"DISPLAY", display.name()}}, 60s);
+    ASSERT_TRUE(window && !window->empty()) << "the help window did not come up\n" << viewer.output();
+    EXPECT_FALSE(viewer.ended()) << viewer.output();
 }
 
 // Headless, the Dutch edition opens COM1 by itself, and the full hour sets the clock (which

@@ -1,7 +1,11 @@
 #include "platform/help/chm_file.h"
 
+#include "platform/help/chm_structure.h"
+#include "tests/platform/help/chm_builder.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/temp_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +117,7 @@ TEST_F(ChmOpenFailure, SaysWhyAndNamesTheFile)
     EXPECT_EQ(openError(folder), "The file \"" + folder.string() + "\" is not a help file.");
     // Opening a fifo must not wait for a writer.
     EXPECT_EQ(openError(fifo), "The file \"" + fifo.string() + "\" is not a help file.");
+    EXPECT_EQ(openError("/dev/zero"), "The file \"/dev/zero\" is not a help file.");
     EXPECT_EQ(openError(text), "The file \"" + text.string() + "\" is not a help file, or it is damaged.");
     EXPECT_EQ(openError(empty), "The file \"" + empty.string() + "\" is not a help file, or it is damaged.");
 }
@@ -127,7 +132,7 @@ TEST_F(ChmOpenFailure, UnreadableFileGivesTheSystemsReason)
     EXPECT_EQ(openError(locked), "The help file \"" + locked.string() + "\" cannot be read: Permission denied.");
 }
 
-TEST_F(ChmOpenFailure, TruncatedFileOpensButHoldsNoReadablePage)
+TEST_F(ChmOpenFailure, TruncatedFileIsDamaged)
 {
     const fs::path cut = dir / "cut.chm";
     {
@@ -136,7 +141,157 @@ TEST_F(ChmOpenFailure, TruncatedFileOpensButHoldsNoReadablePage)
         whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(cut, std::ios::binary) << bytes;
     }
-    EXPECT_EQ(platform::ChmFile(cut.string()).defaultTopic(), "");
+    EXPECT_EQ(openError(cut), "The file \"" + cut.string() + "\" is not a help file, or it is damaged.");
 }
+
+// A link to the help file is followed, as the user's own link to the installed file must be.
+TEST_F(ChmOpenFailure, LinkToAHelpFileOpensTheFileItNames)
+{
+    const fs::path link = dir / "Solvane.chm";
+    fs::create_symlink(SOLVANE_HELP_FILE, link);
+    EXPECT_EQ(platform::ChmFile(link.string()).defaultTopic(), "/index.html");
+}
+
+// The file is read through the descriptor opened first: a fifo put in its place afterwards is
+// never opened, so nothing waits for a writer.
+TEST_F(ChmOpenFailure, FileReplacedByAFifoAfterOpeningIsStillReadWhole)
+{
+    const fs::path path = dir / "Solvane.chm";
+    fs::copy_file(SOLVANE_HELP_FILE, path);
+    const platform::ChmFile file(path.string());
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(file.defaultTopic(), "/index.html");
+    EXPECT_TRUE(file.read("/setup.html").has_value());
+}
+
+// Small help files written from scratch: the well-formed one opens, and each damaged one is
+// refused before the help file library sees it. Each damage used to make the library divide
+// by zero (SIGFPE), walk its directory for good, or read or write past a buffer.
+std::string writeFile(const testsupport::TempFolder& folder, const std::string& bytes)
+{
+    const std::string path = folder.file("crafted.chm");
+    testsupport::writeBytes(path, bytes);
+    return path;
+}
+
+TEST(CraftedChmFile, WellFormedOneOpensAndShowsItsPage)
+{
+    testsupport::TempFolder folder;
+    chm_test::Objects objects;
+    objects.add("/index.html", "<html><title>Crafted</title>Hello</html>");
+    const platform::ChmFile file(writeFile(folder, chm_test::file({chm_test::leaf(objects.entries)}, objects.data)));
+    EXPECT_EQ(file.defaultTopic(), "/index.html");
+    EXPECT_EQ(file.read("/index.html"), "<html><title>Crafted</title>Hello</html>");
+}
+
+TEST(CraftedChmFile, ObjectOverTheBoundIsNotRead)
+{
+    testsupport::TempFolder folder;
+    chm_test::Objects objects;
+    objects.add("/index.html", "<html>Hello</html>");
+    objects.entries.push_back({"/big.png", 0, objects.data.size(), platform::ChmFile::kMaxObjectSize + 1});
+    const std::string path =
+        writeFile(folder, chm_test::file({chm_test::leaf(objects.entries)}, objects.data));
+    // The object's bytes are there (zeros), only too many.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fs::file_size(path) + platform::ChmFile::kMaxObjectSize + 1)), 0);
+
+    const platform::ChmFile file(path);
+    EXPECT_TRUE(file.contains("/big.png"));
+    EXPECT_FALSE(file.read("/big.png").has_value());
+    EXPECT_TRUE(file.read("/index.html").has_value());
+}
+
+struct CraftedCase {
+    const char* legend;
+    std::string bytes;
+    const char* fault;
+};
+
+void PrintTo(const CraftedCase& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+std::vector<chm_test::Entry> onePage()
+{
+    return {{"/#SYSTEM", 0, 0, 0}, {"/index.html", 0, 0, 0}};
+}
+
+std::vector<CraftedCase> craftedCases()
+{
+    using namespace chm_test;
+    std::vector<CraftedCase> cases;
+    cases.push_back({"directory block smaller than its header", file({leaf(onePage())}, {}, -1, 0, 8),
+                     "the directory block size is out of range"});
+    cases.push_back({"index block that leads to itself",
+                     file({indexBlock({{"/", 0}}), leaf(onePage())}, {}, 0, 1),
+                     "the directory's index leads to a block twice"});
+    // No page anywhere, so a listing for the first page would go round for good.
+    cases.push_back({"chain of leaves in a circle", file({leaf({{"/#SYSTEM", 0, 0, 0}}, 0)}),
+                     "the chain of directory blocks runs in a circle"});
+    cases.push_back({"chain link outside the directory", file({leaf(onePage(), 7)}),
+                     "a directory link leads outside the directory"});
+    {
+        std::string block = leaf(onePage());
+        block[4] = '\xff';  // free space larger than the block
+        block[5] = '\xff';
+        cases.push_back({"leaf claiming more free space than it has", file({block}),
+                         "a directory block claims more free space than it has"});
+    }
+    {
+        std::string block = leaf({});
+        // An entry whose name length says 0x7f bytes, at the very end of the used part.
+        const std::string entry = "\x7f/index";
+        block.replace(0x14, entry.size(), entry);
+        block[4] = static_cast<char>((kBlockLength - 0x14 - entry.size()) & 0xff);
+        block[5] = static_cast<char>((kBlockLength - 0x14 - entry.size()) >> 8);
+        cases.push_back({"entry running past its block", file({block}), "a directory entry runs past its block"});
+    }
+    cases.push_back({"object without a name", file({leaf({{"", 0, 0, 0}})}), "an object has no name"});
+    cases.push_back({"object in an unknown section", file({leaf({{"/index.html", 2, 0, 10}})}),
+                     "an object lies in an unknown section"});
+    cases.push_back({"compression window of zero", withCompressedSection(controlData(0), resetTable(0x8000, 100)),
+                     "the compression parameters are out of range"});
+    cases.push_back({"no windows per reset", withCompressedSection(controlData(2, 2, 0), resetTable(0x8000, 100)),
+                     "the compression parameters are out of range"});
+    cases.push_back({"compressed block size of zero", withCompressedSection(controlData(2), resetTable(0, 100)),
+                     "the compressed block size is out of range"});
+    cases.push_back({"compressed block longer than the buffer for it",
+                     withCompressedSection(controlData(2), resetTable(0x8000, 0x8000 + 6145)),
+                     "a compressed block is out of range"});
+    cases.push_back({"object beyond the compressed data",
+                     [] {
+                         Objects objects;
+                         objects.add(kControlDataPath, controlData(2))
+                             .add(kResetTablePath, resetTable(0x8000, 100))
+                             .add(kContentPath, std::string(64, '\0'));
+                         objects.entries.push_back({"/index.html", 1, 0x8000 - 5, 10});
+                         return file({leaf(objects.entries)}, objects.data);
+                     }(),
+                     "an object lies beyond the compressed data"});
+    return cases;
+}
+
+class CraftedChmDamage : public testing::TestWithParam<CraftedCase> {};
+
+TEST_P(CraftedChmDamage, IsFoundBeforeTheLibraryReadsTheFile)
+{
+    testsupport::TempFolder folder;
+    const std::string path = writeFile(folder, GetParam().bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(platform::chmStructureFault(fd), GetParam().fault);
+    ::close(fd);
+
+    try {
+        platform::ChmFile file(path);
+        ADD_FAILURE() << "opened; default topic " << file.defaultTopic();
+    } catch (const platform::ChmFileError& error) {
+        EXPECT_EQ(error.what(), "The file \"" + path + "\" is not a help file, or it is damaged.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedChmDamage, testing::ValuesIn(craftedCases()), testsupport::LegendName{});
 
 }  // namespace

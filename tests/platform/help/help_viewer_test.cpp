@@ -2,16 +2,20 @@
 
 #include "platform/qt/application.h"
 #include "platform/help/help_browser.h"
-#include "tests/support/message_box_recorder.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDesktopServices>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -227,8 +231,71 @@ TEST_F(HelpViewerTest, LoadsNoResourceFromOutsideTheFile)
     HelpBrowser& browser = viewer.browser();
     for (const char* name : {"https://example.com/x.png", "file:///etc/hostname", "/etc/hostname",
                              "../../etc/hostname", "data:text/plain,hello", "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png"})
-        EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).isValid()) << name;
-    EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl("img/dot.png")).isValid());
+        EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).toByteArray().isEmpty()) << name;
+    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("img/dot.png")).toByteArray().isEmpty());
+}
+
+// Whether a resource of the document holds anything: bytes or text as loaded, or the picture
+// made of them.
+bool holdsData(const QVariant& resource)
+{
+    switch (resource.typeId()) {
+    case QMetaType::QByteArray:
+        return !resource.toByteArray().isEmpty();
+    case QMetaType::QString:
+        return !resource.toString().isEmpty();
+    case QMetaType::QImage:
+        return !resource.value<QImage>().isNull();
+    case QMetaType::QPixmap:
+        return !resource.value<QPixmap>().isNull();
+    default:
+        return resource.isValid();
+    }
+}
+
+// The text document fetches a resource itself, as a local file, when the browser gives it
+// nothing for it: every name the browser refuses must still get an answer, an empty one.
+TEST_F(HelpViewerTest, PageResourcesFromOutsideTheFileAreNeverFetched)
+{
+    testsupport::TempFolder folder;
+    const std::string outside = folder.file("outside.png");
+    testsupport::writeBytes(outside, "bytes from outside the help file");
+    const std::string fifo = folder.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    open(fixture("links.chm"));
+    QTextDocument& document = *viewer.browser().document();
+    const auto fetched = [&](const QUrl& url, QTextDocument::ResourceType type) {
+        return holdsData(document.resource(type, url));
+    };
+
+    for (const QUrl& url : {QUrl::fromLocalFile(QString::fromStdString(outside)), QUrl(QString::fromStdString(outside)),
+                            QUrl(QString::fromStdString("../../../../.." + outside))}) {
+        EXPECT_FALSE(fetched(url, QTextDocument::ImageResource)) << url.toString().toStdString();
+        EXPECT_FALSE(fetched(url, QTextDocument::StyleSheetResource)) << url.toString().toStdString();
+    }
+    // Only once nothing outside was read: a fifo would wait for a writer for good, and
+    // /dev/zero would fill the memory.
+    ASSERT_FALSE(HasFailure());
+    for (const QUrl& url : {QUrl::fromLocalFile(QString::fromStdString(fifo)), QUrl("file:///dev/zero"), QUrl("/dev/zero")})
+        EXPECT_FALSE(fetched(url, QTextDocument::ImageResource)) << url.toString().toStdString();
+    EXPECT_TRUE(fetched(QUrl("img/dot.png"), QTextDocument::ImageResource));
+}
+
+TEST_F(HelpViewerTest, PageNamingAnEndlessDeviceShowsWithoutIt)
+{
+    open(fixture("links.chm"));
+    // The refusal is an answer (else the document would read the device itself, for good).
+    const QVariant refused = viewer.browser().loadResource(QTextDocument::ImageResource, QUrl("file:///dev/zero"));
+    ASSERT_TRUE(refused.isValid() && refused.toByteArray().isEmpty());
+
+    clickLink(viewer.browser(), "outside pictures");
+
+    EXPECT_EQ(source(), "help:/outside.html");
+    EXPECT_TRUE(pageText().contains("Pictures from outside"));
+    QTextDocument& document = *viewer.browser().document();
+    EXPECT_FALSE(holdsData(document.resource(QTextDocument::ImageResource, QUrl("file:///dev/zero"))));
+    EXPECT_FALSE(holdsData(document.resource(QTextDocument::StyleSheetResource, QUrl("file:///dev/zero"))));
+    EXPECT_TRUE(holdsData(document.resource(QTextDocument::ImageResource, QUrl("img/dot.png"))));
 }
 
 TEST_F(HelpViewerTest, ShowingContentsAgainReturnsToTheDefaultTopicOfTheNewFile)
@@ -268,55 +335,8 @@ TEST_F(HelpViewerTest, FileThatCannotBeShownGivesTheViewersOwnMessage)
         return MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help", text};
     };
     EXPECT_EQ(messages, (std::vector{warning("The help file \"" + missing + "\" was not found."),
-                                     warning("The help file \"" + cut.string() + "\" is damaged or holds no pages.")}));
+                                     warning("The file \"" + cut.string() + "\" is not a help file, or it is damaged.")}));
     EXPECT_FALSE(viewer.isVisible());
-}
-
-// The route the Help menu takes: the application's help command opens one help window that
-// belongs to the main window.
-class ApplicationHelp : public testing::Test {
-protected:
-    ApplicationHelp()
-    {
-        mainWindow.resize(300, 200);
-        mainWindow.show();
-        app.setMainWindow(&mainWindow);
-    }
-
-    platform::Application app;
-    platform_test::MessageBoxRecorder recorder{app};
-    QWidget mainWindow;
-};
-
-TEST_F(ApplicationHelp, SecondRequestShowsTheSameWindowAtTheContentsAgain)
-{
-    app.setHelpFile(SOLVANE_HELP_FILE);
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-    HelpViewer* viewer = app.helpViewer();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->parentWidget(), &mainWindow);
-    viewer->browser().setSource(QUrl("setup.html"));
-    ASSERT_EQ(viewer->browser().source().toString(), "help:/setup.html");
-    viewer->close();
-
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-
-    EXPECT_EQ(app.helpViewer(), viewer);
-    EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->browser().source().toString(), "help:/index.html");
-    EXPECT_TRUE(recorder.boxes.empty());
-}
-
-TEST_F(ApplicationHelp, MissingFileGivesTheViewersMessageAndNoErrorBox)
-{
-    app.setHelpFile("/nonexistent/solvane/Solvane.chm");
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-
-    EXPECT_EQ(recorder.boxes, (std::vector{MessageBoxRequest{MessageBoxRequest::Icon::Warning, "Solvane Help",
-                                                             "The help file \"/nonexistent/solvane/Solvane.chm\" "
-                                                             "was not found."}}));
-    ASSERT_NE(app.helpViewer(), nullptr);
-    EXPECT_FALSE(app.helpViewer()->isVisible());
 }
 
 }  // namespace

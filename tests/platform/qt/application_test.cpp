@@ -1,6 +1,6 @@
 #include "platform/qt/application.h"
 
-#include "platform/help/help_viewer.h"
+#include "platform/qt/help_viewer_process.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/legend_name.h"
 
@@ -160,7 +160,7 @@ TEST_F(ApplicationTest, HelpRequestGoesToTheInstalledHandlerInsteadOfTheViewer)
 
     EXPECT_EQ(requests, (std::vector<platform::HelpRequest>{
                             {"/home/ann/solvane/Solvane.chm", platform::HelpCommand::Contents, 0}}));
-    EXPECT_EQ(app.helpViewer(), nullptr);
+    EXPECT_EQ(app.helpViewerProcess(), nullptr);
     EXPECT_TRUE(recorder.boxes.empty());
 }
 

@@ -2,8 +2,10 @@
 
 #include <QGroupBox>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "platform/qt/help_viewer_process.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/printers.h"
 
@@ -346,16 +348,35 @@ TEST_F(MainWindowTest, HelpAsksForSolvaneChmInTheWorkingDirectoryOfTheClick)
     EXPECT_EQ(helpRequests, std::vector{contents});
 }
 
-TEST_F(MainWindowTest, MissingHelpFileGetsTheHelpViewersOwnMessage)
+// The help viewer is a program of its own: one that crashes or hangs on a damaged help file
+// costs the help window only. The window stays, the port stays open, and the full hour still
+// sets the clock.
+TEST_F(MainWindowTest, HelpViewerThatCrashesOrHangsLeavesTheClockGoing)
 {
     start();
-    app.setHelpHandler(nullptr);  // the real help viewer
+    open();
+    app.setHelpHandler(nullptr);  // the real help system
+    app.setHelpViewerProgram(FAKE_HELP_VIEWER);
 
+    ::setenv("FAKE_HELP_VIEWER", "crash", 1);
     trigger("Help1");
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return !boxes.empty(); }));
+    ::setenv("FAKE_HELP_VIEWER", "hang", 1);
+    trigger("Help1");
+    ::unsetenv("FAKE_HELP_VIEWER");
+    ASSERT_NE(app.helpViewerProcess(), nullptr);
+    ASSERT_TRUE(app.helpViewerProcess()->pid().has_value()) << "the hanging viewer runs";
 
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Solvane Help");
-    EXPECT_NE(boxes[0].text.find(folder.file("Solvane.chm")), std::string::npos) << boxes[0].text;
+    receive(rmc("125959.00", "230394"));
+    receive(rmc("130000.00", "230394"));
+
+    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
+    EXPECT_EQ(boxes, (std::vector{platform::MessageBoxRequest{
+                         platform::MessageBoxRequest::Icon::Warning, "Solvane Help",
+                         "The help viewer stopped while it showed \"" + folder.file("Solvane.chm")
+                             + "\". The help file may be damaged."}}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->form().ZylSerialPort1.Active());
 }
 
 TEST_F(MainWindowTest, HostileSettingsFileKeepsTheWindowWorking)
