@@ -19,7 +19,7 @@ SOLVANE_TEST_PACKAGES=(
   "${SOLVANE_PACKAGE_PACKAGES[@]}"
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
 )
 
 # To take the README's screenshots of the Dutch edition from the running program, beside the

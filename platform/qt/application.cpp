@@ -26,9 +26,6 @@ Application::Application(int& argc, char** argv)
     assert(current == nullptr && "one application object per process");
     if (QCoreApplication::instance() == nullptr)
         ownedQt_ = std::make_unique<QApplication>(argc, argv);
-    // Linux has no taskbar text apart from the window's own title; the display name is what
-    // the desktop shows for the application, and it is appended to window titles there.
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(applicationTitle));
     current = this;
 }
 
@@ -85,6 +82,8 @@ void Application::setMainWindow(QWidget* window)
 int Application::run(QWidget& mainWindow)
 {
     setMainWindow(&mainWindow);
+    // Task bars show the icon text on the window's button; the title stays the caption.
+    mainWindow.setWindowIconText(QString::fromUtf8(applicationTitle));
     mainWindow.show();
     mainWindow.raise();
     mainWindow.activateWindow();

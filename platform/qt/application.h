@@ -18,8 +18,9 @@ namespace platform {
 
 class HelpViewer;
 
-// The application title of both editions: the program's display name, and the caption of
-// every error box.
+// The application title of both editions: the caption of every error box, and the main
+// window's icon text, which task bars show on its button. Window titles are the windows'
+// own captions alone.
 inline constexpr char applicationTitle[] = "TComPort ver. 2.10 example";
 
 // What a program asks of the help system. The values are the Windows help command numbers.
@@ -49,7 +50,7 @@ using HelpHandler = std::function<void(const HelpRequest&)>;
 class Application {
 public:
     // Creates the Qt application from the command line, or takes over the one that already
-    // runs (tests create their own), and sets the title.
+    // runs (tests create their own).
     Application(int& argc, char** argv);
     // For tests: no command line.
     Application();
@@ -94,8 +95,8 @@ public:
     void setMainWindow(QWidget* window);
     QWidget* mainWindow() const { return mainWindow_; }
 
-    // Shows and activates the main window, then runs the event loop until it closes.
-    // Returns the loop's exit code.
+    // Gives the main window the application title as its icon text, shows and activates it,
+    // then runs the event loop until it closes. Returns the loop's exit code.
     int run(QWidget& mainWindow);
 
     // The help file that helpCommand() hands on (UTF-8 path).

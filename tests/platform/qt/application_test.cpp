@@ -33,11 +33,6 @@ protected:
     platform_test::MessageBoxRecorder recorder{app};
 };
 
-TEST_F(ApplicationTest, TitleIsTheDisplayName)
-{
-    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), kTitle);
-}
-
 TEST_F(ApplicationTest, ErrorInAClickHandlerShowsOneErrorBoxAndTheProgramCarriesOn)
 {
     QPushButton failing;
