@@ -13,23 +13,21 @@ namespace {
 
 Application* current = nullptr;
 
-// The command line of an application that has none (tests). Qt keeps references to both for
-// the life of the QApplication.
-int noArgumentCount = 1;
-char programName[] = "solvane";
-char* noArguments[] = {programName, nullptr};
+// The program's name for Qt when the command line has none (tests).
+char fallbackProgramName[] = "solvane";
 
 }  // namespace
 
-Application::Application(int& argc, char** argv)
+Application::Application(int argc, char** argv)
+    : toolkitArguments_{argc > 0 && argv[0] != nullptr ? argv[0] : fallbackProgramName, nullptr}
 {
     assert(current == nullptr && "one application object per process");
     if (QCoreApplication::instance() == nullptr)
-        ownedQt_ = std::make_unique<QApplication>(argc, argv);
+        ownedQt_ = std::make_unique<QApplication>(toolkitArgumentCount_, toolkitArguments_);
     current = this;
 }
 
-Application::Application() : Application(noArgumentCount, noArguments) {}
+Application::Application() : Application(0, nullptr) {}
 
 Application::~Application()
 {

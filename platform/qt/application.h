@@ -49,9 +49,10 @@ using HelpHandler = std::function<void(const HelpRequest&)>;
 // One object per process, created first in main() and living until exit; UI thread only.
 class Application {
 public:
-    // Creates the Qt application from the command line, or takes over the one that already
-    // runs (tests create their own).
-    Application(int& argc, char** argv);
+    // Creates the Qt application, or takes over the one that already runs (tests create
+    // their own). The programs take no arguments: Qt is given the program's name (argv[0])
+    // alone, so its own options on the command line change nothing.
+    Application(int argc, char** argv);
     // For tests: no command line.
     Application();
     ~Application();
@@ -118,6 +119,9 @@ public:
 private:
     void showHelp(const HelpRequest& request);
 
+    // The command line Qt gets, the program's name alone; Qt keeps both for its whole life.
+    int toolkitArgumentCount_ = 1;
+    char* toolkitArguments_[2] = {};
     std::unique_ptr<QApplication> ownedQt_;
     MessageBoxSink messageBoxSink_;
     HelpHandler helpHandler_;
