@@ -51,7 +51,9 @@ class Application {
 public:
     // Creates the Qt application, or takes over the one that already runs (tests create
     // their own). The programs take no arguments: Qt is given the program's name (argv[0])
-    // alone, so its own options on the command line change nothing.
+    // alone, so its own options on the command line change nothing. A program started with
+    // more rights than its user (secure execution) also ignores Qt's environment variables
+    // that name code, styles or plugins, and loads plugins from Qt's installed folder only.
     Application(int argc, char** argv);
     // For tests: no command line.
     Application();
