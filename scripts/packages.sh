@@ -22,7 +22,7 @@ SOLVANE_TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils
 )
 
-# To take the README's screenshots of the Dutch edition from the running program, beside the
+# To take the README's screenshots of both editions from the running programs, beside the
 # test packages' virtual display and clicks: a window manager for the frames, and the capture.
 SOLVANE_SCREENSHOT_PACKAGES=(
   openbox imagemagick
