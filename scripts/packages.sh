@@ -19,10 +19,10 @@ SOLVANE_TEST_PACKAGES=(
   "${SOLVANE_PACKAGE_PACKAGES[@]}"
   libgtest-dev libgmock-dev
   socat faketime libfaketime util-linux tzdata
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils
 )
 
-# To take the README's screenshots of the Dutch edition from the running program, beside the
+# To take the README's screenshots of both editions from the running programs, beside the
 # test packages' virtual display and clicks: a window manager for the frames, and the capture.
 SOLVANE_SCREENSHOT_PACKAGES=(
   openbox imagemagick

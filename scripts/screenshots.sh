@@ -2,10 +2,11 @@
 # Makes the README's screenshots of solvane from the running program: the main window with
 # data flowing from gps-sim, and the Comport dialog. Writes docs/screenshots/*.png.
 #
-# The program runs on a virtual display (Xvfb) inside the clock harness, so that pressing
-# "Update time" for the picture records the clock setting instead of making it; its clock
-# reads a fixed moment (faketime) and gps-sim sends the same moment, so the pictures come out
-# the same on every run. Installs what it needs (Xvfb, xdotool, ImageMagick).
+# The program runs on a virtual display (Xvfb) with a small window manager for the frames,
+# inside the clock harness, so that pressing "Update time" for the picture records the clock
+# setting instead of making it; its clock reads a fixed moment (faketime) and gps-sim sends
+# the same moment, so the pictures come out the same on every run. Installs what it needs
+# (Xvfb, xdotool, openbox, ImageMagick).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ out="$repo/docs/screenshots"
 build="$repo/build/test"
 
 source "$repo/scripts/packages.sh"
-ensure_packages "${SOLVANE_BUILD_PACKAGES[@]}" "${SOLVANE_TEST_PACKAGES[@]}" imagemagick
+ensure_packages "${SOLVANE_BUILD_PACKAGES[@]}" "${SOLVANE_TEST_PACKAGES[@]}" "${SOLVANE_SCREENSHOT_PACKAGES[@]}"
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSOLVANE_SANITIZE=ON >/dev/null
@@ -42,6 +43,10 @@ Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.lo
 pids+=($!)
 read -r -t 30 -u "$display_fd" number || { cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
+xsetroot -solid '#3a6ea5' 2>/dev/null || true
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
 
 # The computer's clock reads 12:15 in Amsterdam on 30 June 2024 (faketime takes the moment
 # in the program's zone), which is 10:15 UTC, where gps-sim starts too.
@@ -72,15 +77,14 @@ sleep 4                                              # a few sentences arrive
 click $((224 + 37)) $((menu_bar + 112 + 12))         # Update time (recorded by the harness)
 sleep 1.5
 mkdir -p "$out"
-import -window "$window" "$out/main-window.png"
+import -window "$window" -frame "$out/main-window.png"
 
 click 30 $((menu_bar / 2))                           # Settings
 sleep 0.5
 click 40 $((menu_bar + 12))                          # Comport
 dialog=$(xdo search --sync --onlyvisible --name '^Comport' | head -n 1)
 sleep 0.5
-import -window "$dialog" "$out/comport-dialog.png"
-xdo key Escape || true                               # closes the dialog
+import -window "$dialog" -frame "$out/comport-dialog.png"
 
 echo "screenshots: wrote $out/main-window.png and $out/comport-dialog.png"
 echo "screenshots: the clock setting that \"Update time\" asked for (recorded, not made):"

@@ -6,27 +6,12 @@
 
 namespace solvane_nl {
 
-namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 SetupChoices setupChoicesFor(const TComPort& port)
 {
     const ComPortSettings& current = port.Settings();
     SetupChoices choices;
     choices.ports = port.RegisteredPorts();
-    // An exact match first: the port map may hold names that differ in case only.
-    auto found = std::find(choices.ports.begin(), choices.ports.end(), current.Port);
-    if (found == choices.ports.end())
-        found = std::find_if(choices.ports.begin(), choices.ports.end(),
-                             [&](const std::string& name) { return sameIgnoringCase(name, current.Port); });
+    const auto found = std::find(choices.ports.begin(), choices.ports.end(), current.Port);
     if (found != choices.ports.end())
         choices.port = static_cast<std::size_t>(found - choices.ports.begin());
     choices.baudRate = current.baudRate;
@@ -40,11 +25,8 @@ SetupChoices setupChoicesFor(const TComPort& port)
 void applySetupChoices(TComPort& port, const SetupChoices& picked)
 {
     // The port first, on its own: a failed reopen must leave the line settings untouched.
-    if (picked.port && *picked.port < picked.ports.size()) {
-        const std::string& name = picked.ports[*picked.port];
-        if (!sameIgnoringCase(name, port.Settings().Port))
-            port.SetPort(name);
-    }
+    if (picked.port && *picked.port < picked.ports.size())
+        port.SetPort(picked.ports[*picked.port]);  // the same name changes nothing
 
     ComPortSettings next = port.Settings();
     next.baudRate = picked.baudRate;

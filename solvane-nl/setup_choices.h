@@ -27,18 +27,18 @@ struct SetupChoices {
     friend bool operator==(const SetupChoices&, const SetupChoices&) = default;
 };
 
-// The dialog's lists for the port, each preselecting the port's current setting. A port
-// name that is not registered leaves the port list without a choice; a registered name
-// spelt in other case ("com3" for "COM3") is chosen. Throws ComPortError "Registry error
+// The dialog's lists for the port, each preselecting the entry that equals the port's
+// current setting. A port name that is not registered as it is spelt ("com3" where "COM3" is
+// registered) leaves the port list without a choice. Throws ComPortError "Registry error
 // (win error code: N)" when the list of ports cannot be read.
 SetupChoices setupChoicesFor(const TComPort& port);
 
 // Applies the picks of the dialog's OK, in the order port, baud rate, data bits, stop bits,
 // parity, flow control:
-// - Port: the chosen entry, unless it names the current port (in any case) or nothing is
-//   chosen; then the current name stays. On an open port a new name closes the port and
-//   opens it again at once; when that open fails, its error is thrown (the port stays
-//   closed) and the five line settings are left as they were.
+// - Port: the chosen entry; when nothing is chosen the current name stays. On an open port
+//   a new name (one spelt otherwise counts as new) closes the port and opens it again at
+//   once; when that open fails, its error is thrown (the port stays closed) and the five
+//   line settings are left as they were.
 // - The five line settings as one batch, set up on an open line once. Parity changes only
 //   the parity bits; the flow-control text sets the flow settings it stands for, and
 //   "Custom" leaves them as they are.

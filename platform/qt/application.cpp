@@ -1,38 +1,77 @@
 #include "platform/qt/application.h"
 
 #include "platform/qt/error_box.h"
+#include "platform/os/secure_execution.h"
 #include "platform/qt/help_viewer_process.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QProcessEnvironment>
 #include <QWidget>
 
+#include <algorithm>
 #include <cassert>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 Application* current = nullptr;
 
-// The command line of an application that has none (tests). Qt keeps references to both for
-// the life of the QApplication.
-int noArgumentCount = 1;
-char programName[] = "solvane";
-char* noArguments[] = {programName, nullptr};
+// The program's name for Qt when the command line has none (tests).
+char fallbackProgramName[] = "solvane";
+
+// Qt's variables that a program with more rights than its user still takes from the
+// environment: the window systems to try (plugins by name, which then come from the
+// installed plugin folder alone), the scaling for the screen, the screen reader's switch,
+// and the plugin loader's diagnostics. Every other QT_ variable may name code, a style, a
+// plugin or a folder of them, or switch on a part that loads some.
+constexpr std::string_view kKeptToolkitVariables[] = {
+    "QT_QPA_PLATFORM",
+    "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",
+    "QT_ENABLE_HIGHDPI_SCALING",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY",
+    "QT_USE_PHYSICAL_DPI",
+    "QT_FONT_DPI",
+    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
+    "QT_DEBUG_PLUGINS",
+};
+
+// Before Qt starts in a program with more rights: removes the other QT_ variables, and keeps
+// Qt from the desktop's theme plugin, which the desktop's name picks and which may bring in
+// another toolkit that loads modules its own variables name.
+void keepToolkitToInstalledCode()
+{
+    for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
+        const std::string text = name.toStdString();
+        if (text.starts_with("QT_") && std::ranges::find(kKeptToolkitVariables, text) == std::end(kKeptToolkitVariables))
+            qunsetenv(text.c_str());
+    }
+    QGuiApplication::setDesktopSettingsAware(false);
+}
 
 }  // namespace
 
-Application::Application(int& argc, char** argv)
+Application::Application(int argc, char** argv)
+    : toolkitArguments_{argc > 0 && argv[0] != nullptr ? argv[0] : fallbackProgramName, nullptr}
 {
     assert(current == nullptr && "one application object per process");
-    if (QCoreApplication::instance() == nullptr)
-        ownedQt_ = std::make_unique<QApplication>(argc, argv);
-    // Linux has no taskbar text apart from the window's own title; the display name is what
-    // the desktop shows for the application, and it is appended to window titles there.
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(applicationTitle));
+    if (QCoreApplication::instance() == nullptr) {
+        const bool moreRights = startedWithMoreRights();
+        if (moreRights)
+            keepToolkitToInstalledCode();
+        ownedQt_ = std::make_unique<QApplication>(toolkitArgumentCount_, toolkitArguments_);
+        // Qt has looked in the program's own folder too while it started (for a qt.conf and
+        // for plugins), so that folder counts as installed code; from now on plugins come
+        // from Qt's installed folder alone.
+        if (moreRights)
+            QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
+    }
     current = this;
 }
 
-Application::Application() : Application(noArgumentCount, noArguments) {}
+Application::Application() : Application(0, nullptr) {}
 
 Application::~Application()
 {
@@ -84,6 +123,8 @@ void Application::setMainWindow(QWidget* window)
 int Application::run(QWidget& mainWindow)
 {
     setMainWindow(&mainWindow);
+    // Task bars show the icon text on the window's button; the title stays the caption.
+    mainWindow.setWindowIconText(QString::fromUtf8(applicationTitle));
     mainWindow.show();
     mainWindow.raise();
     mainWindow.activateWindow();

@@ -18,8 +18,9 @@ namespace platform {
 
 class HelpViewerProcess;
 
-// The application title of both editions: the program's display name, and the caption of
-// every error box.
+// The application title of both editions: the caption of every error box, and the main
+// window's icon text, which task bars show on its button. Window titles are the windows'
+// own captions alone.
 inline constexpr char applicationTitle[] = "TComPort ver. 2.10 example";
 
 // What a program asks of the help system. The values are the Windows help command numbers.
@@ -48,9 +49,12 @@ using HelpHandler = std::function<void(const HelpRequest&)>;
 // One object per process, created first in main() and living until exit; UI thread only.
 class Application {
 public:
-    // Creates the Qt application from the command line, or takes over the one that already
-    // runs (tests create their own), and sets the title.
-    Application(int& argc, char** argv);
+    // Creates the Qt application, or takes over the one that already runs (tests create
+    // their own). The programs take no arguments: Qt is given the program's name (argv[0])
+    // alone, so its own options on the command line change nothing. A program started with
+    // more rights than its user (secure execution) also ignores Qt's environment variables
+    // that name code, styles or plugins, and loads plugins from Qt's installed folder only.
+    Application(int argc, char** argv);
     // For tests: no command line.
     Application();
     ~Application();
@@ -94,8 +98,8 @@ public:
     void setMainWindow(QWidget* window);
     QWidget* mainWindow() const { return mainWindow_; }
 
-    // Shows and activates the main window, then runs the event loop until it closes.
-    // Returns the loop's exit code.
+    // Gives the main window the application title as its icon text, shows and activates it,
+    // then runs the event loop until it closes. Returns the loop's exit code.
     int run(QWidget& mainWindow);
 
     // The help file that helpCommand() hands on (UTF-8 path).
@@ -122,6 +126,9 @@ public:
 private:
     void showHelp(const HelpRequest& request);
 
+    // The command line Qt gets, the program's name alone; Qt keeps both for its whole life.
+    int toolkitArgumentCount_ = 1;
+    char* toolkitArguments_[2] = {};
     std::unique_ptr<QApplication> ownedQt_;
     MessageBoxSink messageBoxSink_;
     HelpHandler helpHandler_;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,8 +22,10 @@ QComboBox* makeCombo(QWidget* parent, const char* name, QRect place, const QStri
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(true);
-    // Typed text is the value; Enter does not turn it into a new item.
+    // Typed text is the value as typed: Enter does not turn it into a new item, and no
+    // completion swaps it for an item that differs in case ("com5" stays, not "COM5").
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
     box->addItems(items);
     box->setGeometry(place);
     return box;
@@ -94,6 +97,18 @@ ComportDialog::ComportDialog(QWidget* mainWindow, TForm1& mainForm, platform::Ap
 }
 
 ComportDialog::~ComportDialog() = default;
+
+void ComportDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no Cancel button, so Esc closes nothing. Enter presses Select only where
+    // Select has the focus, and the button takes that key itself; in a box or on the check
+    // box Enter does nothing.
+    if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 QComboBox* ComportDialog::combo(Combo box) const
 {

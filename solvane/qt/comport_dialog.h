@@ -22,7 +22,8 @@ class TForm1;
 // The Comport dialog, TForm2: the Qt shell that builds the controls of the design, centred
 // over the main window, and hands its events to the behaviour (TForm2 of settings_form.h)
 // through the application's error box guard. "Select" closes it with the result Accepted
-// even when storing failed; closing its window leaves everything as it was.
+// even when storing failed; closing its window leaves everything as it was. There is no
+// Cancel: Esc closes nothing, and Enter presses Select only when Select has the focus.
 //
 // Made for one showing (exec()) and destroyed after it. The main window, its behaviour and
 // the application object must outlive it. UI thread only.
@@ -30,6 +31,9 @@ class ComportDialog : public QDialog, private SettingsFormControls {
 public:
     ComportDialog(QWidget* mainWindow, TForm1& mainForm, platform::Application& application);
     ~ComportDialog() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QComboBox* combo(Combo box) const;

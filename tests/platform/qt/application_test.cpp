@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,9 +36,52 @@ protected:
     platform_test::MessageBoxRecorder recorder{app};
 };
 
-TEST_F(ApplicationTest, TitleIsTheDisplayName)
+// What the toolkit made of a command line: the window system, the style, the layout
+// direction, the title a shown window got, and the arguments it kept.
+struct ToolkitLook {
+    std::string platform;
+    std::string style;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    std::string windowTitle;
+    QStringList arguments;
+
+    friend bool operator==(const ToolkitLook&, const ToolkitLook&) = default;
+};
+
+void PrintTo(const ToolkitLook& look, std::ostream* os)
 {
-    EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), kTitle);
+    *os << "{platform " << look.platform << ", style " << look.style << ", "
+        << (look.direction == Qt::LeftToRight ? "left to right" : "right to left") << ", title "
+        << look.windowTitle << ", arguments " << look.arguments.join(' ').toStdString() << "}";
+}
+
+ToolkitLook toolkitLookWith(std::vector<std::string> commandLine)
+{
+    std::vector<char*> argv;
+    for (std::string& word : commandLine)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    platform::Application app(static_cast<int>(commandLine.size()), argv.data());
+    QWidget window;
+    window.setWindowTitle("Quillo Solvane");
+    window.show();
+    return {QGuiApplication::platformName().toStdString(), QApplication::style()->name().toStdString(),
+            QGuiApplication::layoutDirection(), window.windowHandle()->title().toStdString(),
+            QCoreApplication::arguments()};
+}
+
+// The programs take no arguments: the toolkit gets the program's name alone, so its own
+// options on the command line change nothing.
+TEST(ApplicationCommandLine, ToolkitOptionsChangeNothing)
+{
+    const ToolkitLook plain = toolkitLookWith({"/usr/bin/solvane"});
+    ASSERT_EQ(plain.arguments, QStringList{"/usr/bin/solvane"});
+
+    const ToolkitLook withOptions = toolkitLookWith({"/usr/bin/solvane", "-platform", "minimal", "-style", "windows",
+                                                     "-reverse", "-qwindowtitle", "Changed", "-stylesheet",
+                                                     "/nonexistent.qss", "-platformpluginpath", "/nonexistent"});
+
+    EXPECT_EQ(withOptions, plain);
 }
 
 TEST_F(ApplicationTest, ErrorInAClickHandlerShowsOneErrorBoxAndTheProgramCarriesOn)

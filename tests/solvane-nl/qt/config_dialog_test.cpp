@@ -156,6 +156,32 @@ TEST_F(ConfigDialogTest, UnregisteredPortShowsNoSelectionAndOkKeepsItsName)
               "FlowControl=None\r\n");
 }
 
+// Only an entry equal to the current port name is chosen when the dialog opens, so a name
+// that differs from the listed one in case alone leaves the port list without a choice; OK
+// then keeps the name. Picking the listed entry takes its spelling, and the port reopens.
+TEST_F(ConfigDialogTest, PortNameInOtherCaseIsNotChosenAndOkKeepsIt)
+{
+    testsupport::writeBytes(settingsFile(), "[ComPort]\r\nPort=com1\r\n");
+    start();
+    ASSERT_TRUE(form().ComPort.Connected()) << "com1 opens the port mapped as COM1";
+
+    ASSERT_TRUE(config([&](TComSetupFrm& dialog) {
+        EXPECT_EQ(entries(dialog.list(0)), Strings{"COM1"});
+        EXPECT_EQ(dialog.list(0)->currentIndex(), -1);
+        dialog.okButton()->click();
+    }));
+    EXPECT_EQ(form().ComPort.Settings().Port, "com1");
+    EXPECT_EQ(portEvents, Strings{"open"});
+
+    ASSERT_TRUE(config([&](TComSetupFrm& dialog) {
+        pick(dialog.list(0), "COM1");
+        dialog.okButton()->click();
+    }));
+    EXPECT_EQ(form().ComPort.Settings().Port, "COM1");
+    EXPECT_EQ(portEvents, (Strings{"open", "close", "open"}));
+    EXPECT_TRUE(form().ComPort.Connected());
+}
+
 TEST_F(ConfigDialogTest, FailedReopenShowsTheOpenErrorAndLeavesTheLineSettingsUnapplied)
 {
     map.map("COM9", "/dev/null");  // listed, since it is a device, but no serial line

@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -41,14 +44,20 @@ DialogView look(QDialog& dialog)
     return view;
 }
 
+// Types over the text of a box from the keyboard, as a user does.
 void fill(QDialog& dialog, const char* name, const std::string& text)
 {
-    combo(dialog, name)->setEditText(QString::fromStdString(text));
+    ASSERT_TRUE(dialog.isVisible()) << "the dialog closed before " << name << " was filled";
+    QComboBox* box = combo(dialog, name);
+    box->setFocus(Qt::TabFocusReason);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(text));
 }
 
+// Presses Select with the mouse: the button takes the focus from the box first.
 void select(QDialog& dialog)
 {
-    dialog.findChild<QPushButton*>("Button1")->click();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
 }
 
 TEST_F(MainWindowTest, ComportDialogOfTheFirstRunShowsTheDefaultsAndClosingItSavesNothing)
@@ -88,26 +97,29 @@ TEST_F(MainWindowTest, ComportDialogListsTheComPortsInNumericOrderWithoutOtherNa
     EXPECT_EQ(view.texts[0], "spNONE") << "the setting shows also when it is not listed";
 }
 
+// Typed text is stored as typed, also where a listed item differs from it only in case, and
+// Enter in a box leaves it so.
 TEST_F(MainWindowTest, SelectStoresTheBoxesAsTypedAndOpenThenUsesThem)
 {
     portMap.map("COM5", receiver->slavePath());
     start();
     whenDialogShows([&](QDialog& dialog) {
         fill(dialog, "ComboBox5", "com5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         fill(dialog, "ComboBox1", "4801");
         fill(dialog, "ComboBox2", "7");
         fill(dialog, "ComboBox3", "2");
-        fill(dialog, "ComboBox4", "Even");
+        fill(dialog, "ComboBox4", "even");
         dialog.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
         select(dialog);
     });
 
     trigger("SetupComport1");
 
-    EXPECT_EQ(label("Label3"), "GPS time synchronisation on com5,4801,7,2,Even");
+    EXPECT_EQ(label("Label3"), "GPS time synchronisation on com5,4801,7,2,even");
     EXPECT_EQ(testsupport::readBytes(folder.file("GPSdata.ini")),
               "[Port]\r\nPort=com5\r\n[Baud]\r\nBaud=4801\r\n[Data]\r\nData=7\r\n[Stop]\r\nStop=2\r\n"
-              "[Parity]\r\nParity=Even\r\n[SaveTime]\r\nSaveTime=Y\r\n");
+              "[Parity]\r\nParity=even\r\n[SaveTime]\r\nSaveTime=Y\r\n");
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(window->form().ZylSerialPort1.Active()) << "new settings wait for Open";
 
@@ -140,11 +152,44 @@ TEST_F(MainWindowTest, SelectWithABaudThatIsNoIntegerShowsTheErrorStoresNothingA
 TEST_F(MainWindowTest, EnterRightAfterTheDialogOpensPressesSelect)
 {
     start();
-    whenDialogShows([&](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
+    whenDialogShows([&](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
 
     trigger("SetupComport1");
 
     EXPECT_TRUE(std::filesystem::exists(folder.file("GPSdata.ini")));
+}
+
+// The dialog has no Cancel button, so Esc leaves it open wherever the focus is; Enter presses
+// Select only when Select has the focus, and does nothing in a box or on the check box.
+TEST_F(MainWindowTest, EscNeverClosesTheDialogAndEnterPressesOnlyAFocusedSelect)
+{
+    struct Press {
+        const char* focus;
+        Qt::Key key;
+    };
+    std::vector<Press> presses;
+    for (const char* focus : {"Button1", "ComboBox5", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "CheckBox1"})
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+            if (std::string_view(focus) != "Button1" || key == Qt::Key_Escape)
+                presses.push_back({focus, key});
+    start();
+
+    std::vector<std::string> closedBy;
+    for (const Press& press : presses) {
+        whenDialogShows([&](QDialog& dialog) {
+            dialog.findChild<QWidget*>(press.focus)->setFocus(Qt::TabFocusReason);
+            const auto modifiers = press.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(QApplication::focusWidget(), press.key, modifiers);
+            if (dialog.isVisible())
+                dialog.reject();
+            else
+                closedBy.push_back(QKeySequence(press.key).toString().toStdString() + " on " + press.focus);
+        });
+        trigger("SetupComport1");
+    }
+
+    EXPECT_EQ(closedBy, std::vector<std::string>{});
+    EXPECT_EQ(folder.names(), std::set<std::string>{}) << "nothing written";
 }
 
 TEST_F(MainWindowTest, ComportWhileOpenClosesThePortWhicheverWayTheDialogEnds)
