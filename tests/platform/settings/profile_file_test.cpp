@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/os/file_store.h"
+#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -98,31 +99,86 @@ TEST(ProfileWrite, ReadOnlyFileOrFolderIsNotWritten)
     TempFolder folder;
     const std::string readOnlyFile = folder.file("ro.ini");
     const std::string lockedFolder = folder.file("locked");
-    const std::string inLockedFolder = lockedFolder + "/a.ini";
+    const std::string newInLockedFolder = lockedFolder + "/a.ini";
     const std::string unreadable = folder.file("secret.ini");
     ASSERT_EQ(::mkdir(lockedFolder.c_str(), 0755), 0);
-    for (const std::string& path : {readOnlyFile, inLockedFolder, unreadable})
+    for (const std::string& path : {readOnlyFile, unreadable})
         writeBytes(path, kOld);
     ::chmod(readOnlyFile.c_str(), 0444);
     ::chmod(lockedFolder.c_str(), 0555);
     ::chmod(unreadable.c_str(), 0200);
     if (::geteuid() == 0) {
-        for (const std::string& path : {folder.path(), readOnlyFile, lockedFolder, inLockedFolder, unreadable})
+        for (const std::string& path : {folder.path(), readOnlyFile, lockedFolder, unreadable})
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
     }
 
     const int failures = runUnprivileged([&] {
         int failed = 0;
-        for (const std::string& path : {readOnlyFile, inLockedFolder, unreadable})
+        for (const std::string& path : {readOnlyFile, newInLockedFolder, unreadable})
             failed += writeProfileString(path, "S", "k", "new") ? 1 : 0;
         return failed;
     });
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(readBytes(readOnlyFile), kOld);
-    EXPECT_EQ(readBytes(inLockedFolder), kOld);
+    EXPECT_FALSE(std::filesystem::exists(newInLockedFolder));
     ::chmod(unreadable.c_str(), 0600);
     EXPECT_EQ(readBytes(unreadable), kOld);
     EXPECT_EQ(modeOf(readOnlyFile), 0444u);
+}
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+// A writable file in a folder that refuses the user a new file there (no right to write the
+// folder, or a sticky folder and a file of another user's): the crash-safe replacement cannot
+// make its temporary file or rename it, so the file itself is written, as the Windows profile
+// writer does, growing and shrinking.
+TEST(ProfileWrite, FolderRefusingNewFilesGetsTheFileWrittenInPlace)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    struct Row {
+        const char* legend;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+    } rows[] = {
+        {"folder the user may not write", 0555, testsupport::kVictimUser, testsupport::kVictimUser},
+        {"sticky folder, another user's file", 01777, 0, testsupport::kAttackerUser},
+    };
+    for (const Row& row : rows) {
+        TempFolder parent;
+        const std::string folder = parent.file("shared");
+        const std::string path = folder + "/a.ini";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        writeBytes(path, kOld);
+        ASSERT_EQ(::chown(path.c_str(), row.fileOwner, row.fileOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(folder.c_str(), row.folderOwner, row.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
+        ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+        const ino_t inode = inodeOf(path);
+
+        const std::string longValue(3000, 'L');
+        const auto write = [&](const std::string& value) {
+            return testsupport::runAsUser(testsupport::kVictimUser,
+                                          [&] { return writeProfileString(path, "S", "k", value).value(); });
+        };
+        EXPECT_EQ(write(longValue), 0) << row.legend;
+        EXPECT_EQ(readBytes(path), "; kept\r\n[S]\r\nk=" + longValue + "\r\n") << row.legend;
+        EXPECT_EQ(write("new"), 0) << row.legend;
+        EXPECT_EQ(readBytes(path), kNew) << row.legend;
+        EXPECT_EQ(inodeOf(path), inode) << row.legend << ": the same file, written in place";
+        EXPECT_EQ(modeOf(path), 0666u) << row.legend;
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{"a.ini"}) << row.legend << ": no temporary file left behind";
+    }
 }
 
 TEST(ProfileWrite, ReplacedFileKeepsItsPermissions)
@@ -168,6 +224,67 @@ TEST(ProfileWrite, WritesThroughSymbolicLinks)
 
     EXPECT_TRUE(writeProfileString(folder.file("loop.ini"), "S", "k", "v"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("loop.ini")));
+}
+
+// Two users share a folder that both may write. A symbolic link in place of a settings file
+// is followed only when it is the user's own or root's: another user's link (to a file of the
+// user's, where a write would append the other user's text) reads as an unreadable file and
+// is never written through, also at the end of a chain of links.
+TEST(ProfileFile, AnotherUsersLinkIsNeverFollowed)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    using testsupport::kAttackerUser;
+    using testsupport::kVictimUser;
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string home = parent.file("home");
+    const std::string shared = parent.file("shared");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string bashrc = home + "/.bashrc";
+    const std::string script = "echo the user's own\n";
+    writeBytes(bashrc, script);
+    writeBytes(home + "/own.ini", kOld);
+    writeBytes(home + "/roots.ini", kOld);
+    for (const std::string& path : {home, bashrc, home + "/own.ini"})
+        ASSERT_EQ(::chown(path.c_str(), kVictimUser, kVictimUser), 0) << path;
+    ASSERT_EQ(::chmod((home + "/roots.ini").c_str(), 0666), 0);
+
+    const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
+        const std::string path = shared + "/" + name;
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+    };
+    link(bashrc, "GPSclock.ini", kAttackerUser);
+    link(home + "/made.ini", "dangling.ini", kAttackerUser);
+    link("GPSclock.ini", "chain.ini", kVictimUser);
+    link(home + "/own.ini", "own.ini", kVictimUser);
+    link(home + "/roots.ini", "roots.ini", 0);
+
+    const auto asVictim = [&](const std::function<int()>& body) { return testsupport::runAsUser(kVictimUser, body); };
+    for (const char* name : {"GPSclock.ini", "dangling.ini", "chain.ini"}) {
+        const std::string path = shared + "/" + name;
+        EXPECT_EQ(asVictim([&] { return static_cast<int>(platform::ProfileSnapshot::read(path).state()); }),
+                  static_cast<int>(platform::ProfileState::Unreadable))
+            << name;
+        EXPECT_EQ(asVictim([&] { return platform::replaceFile(path, "x").value(); }), EACCES) << name;
+        EXPECT_EQ(asVictim([&] { return writeProfileString(path, "Port", "Port", "; rm -rf ~").value(); }), EACCES)
+            << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << name;
+    }
+    EXPECT_EQ(readBytes(bashrc), script);
+    EXPECT_FALSE(std::filesystem::exists(home + "/made.ini"));
+
+    for (const char* name : {"own.ini", "roots.ini"}) {
+        const std::string path = shared + "/" + name;
+        EXPECT_EQ(asVictim([&] { return platform::ProfileSnapshot::read(path).readString("S", "k", "") == "old" ? 0 : 1; }), 0)
+            << name;
+        EXPECT_EQ(asVictim([&] { return writeProfileString(path, "S", "k", "new").value(); }), 0) << name;
+        EXPECT_EQ(readBytes(home + "/" + name), kNew) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << name;
+    }
 }
 
 TEST(ProfileWrite, FailedRenameLeavesTheOldFile)
