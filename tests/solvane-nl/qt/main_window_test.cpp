@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, BurstOfPacketsIsHandledWholeAndShownOncePerFrame)
     expected.wHour = 14, expected.wMinute = 0, expected.wSecond = 1;
     EXPECT_EQ(clock.records, std::vector{expected});
     EXPECT_EQ(text("Edit1"), "07/03/2024  14:00:29 UTC");
-    EXPECT_LT(edit1Changes, 2 * kBursts / 10) << "Edit1 took a text per packet";
+    EXPECT_LT(edit1Changes, kBursts / 5) << "Edit1 took a text per packet";
 }
 
 // The hourly update of a sentence whose date cannot be encoded fails inside the packet
