@@ -8,6 +8,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "bench/nmea_bursts.h"
+
 namespace bench {
 
 namespace {
@@ -92,14 +94,25 @@ void writeThroughput(std::ostream& out, const std::vector<ThroughputResult>& res
 {
     out << "### Throughput (" << options.baud << " baud, " << fixed(options.seconds, 0) << " s)\n\n"
         << "| subject | lines sent | RMC sent / handled | lines/s handled | catch-up after the last byte (ms) | "
-           "unread bytes: most in 2nd half / at end | writer behind schedule, most (ms) | VmHWM (MB) | CPU (s) |\n"
-        << "|---|---|---|---|---|---|---|---|---|\n";
+           "unread bytes: most in 2nd half / at end | writer behind schedule, most (ms) | VmHWM (MB) | CPU (s) | "
+           "CPU per handled line (µs) | ÷ gpsd |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    // CPU time over the lines of the bursts a subject got through.
+    auto cpuPerLine = [](const ThroughputResult& result) {
+        const auto lines = static_cast<double>(result.triggersHandled * kLinesPerBurst);
+        return lines > 0 ? result.cpuSeconds / lines * 1e6 : 0.0;
+    };
+    double peerPerLine = 0;
+    for (const auto& result : results)
+        if (result.subject == kPeerName)
+            peerPerLine = cpuPerLine(result);
     for (const auto& result : results)
         out << "| " << result.subject << " | " << result.linesSent << " | " << result.triggersSent << " / "
             << result.triggersHandled << " | " << fixed(result.linesPerSecond, 0) << " | " << fixed(result.catchUpMs, 2)
             << " | " << result.maxWaitingBytes << " / " << result.endWaitingBytes << " | " << fixed(result.maxLateMs, 2)
             << " | " << (result.memory ? fixed(static_cast<double>(result.memory->peakKb) / 1024, 1) : "–") << " | "
-            << fixed(result.cpuSeconds, 2) << " |\n";
+            << fixed(result.cpuSeconds, 2) << " | " << fixed(cpuPerLine(result), 1) << " | "
+            << (peerPerLine > 0 ? fixed(cpuPerLine(result) / peerPerLine, 2) : "–") << " |\n";
     out << "\n";
 }
 

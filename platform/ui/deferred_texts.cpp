@@ -1,33 +1,46 @@
 #include "platform/ui/deferred_texts.h"
 
+#include <algorithm>
+
 namespace platform {
 
 DeferredTexts::Batch::~Batch()
 {
-    if (--texts_.depth_ > 0)
+    if (--texts_.depth_ > 0 || texts_.held_.empty() || texts_.flushRequested_)
         return;
-    // A change made from inside apply (a signal handler setting another text) is made at
-    // once: no batch is open any more.
-    auto held = std::move(texts_.held_);
-    texts_.held_.clear();
-    for (const auto& [control, text] : held)
-        texts_.apply_(control, text);
+    texts_.flushRequested_ = true;
+    texts_.requestFlush_();
 }
 
 void DeferredTexts::set(int control, std::string text)
 {
-    if (depth_ == 0)
+    if (depth_ == 0) {
+        flush();  // what was held came first
         apply_(control, text);
-    else
-        held_.emplace_back(control, std::move(text));
+        return;
+    }
+    // The control's earlier held text would be overwritten before anything painted it.
+    std::erase_if(held_, [control](const auto& change) { return change.first == control; });
+    held_.emplace_back(control, std::move(text));
 }
 
 const std::string* DeferredTexts::held(int control) const
 {
-    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
-        if (it->first == control)
-            return &it->second;
+    for (const auto& [heldControl, text] : held_)
+        if (heldControl == control)
+            return &text;
     return nullptr;
+}
+
+void DeferredTexts::flush()
+{
+    flushRequested_ = false;
+    if (held_.empty())
+        return;
+    auto held = std::move(held_);
+    held_.clear();
+    for (const auto& [control, text] : held)
+        apply_(control, text);
 }
 
 }  // namespace platform

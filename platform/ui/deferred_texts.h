@@ -8,23 +8,31 @@
 namespace platform {
 
 // The text changes of a window's boxes and labels, held back while a batch is open and made
-// in order when it closes. A window opens a batch around the handling of one received
-// sentence, so that the clock update that the sentence triggers comes before the toolkit's
-// text layout rather than after it; nothing is painted in between, so the user sees the same
-// texts either way. Outside a batch a change is made at once.
+// later, all at once. A window opens a batch around the handling of one received sentence,
+// so that the clock update that the sentence triggers comes before the toolkit's text layout
+// rather than after it. When the outermost batch ends with changes held, the front-end is
+// asked once to flush them, about a display frame later: a stream of sentences then costs
+// one layout and one paint of each box per frame rather than one per sentence, and what
+// shows is the last sentence's texts, as it would be had every change been made.
 //
-// Texts are keyed by the window's own control numbers. Owned by the window; UI thread only.
+// Outside a batch a change is made at once, after the changes still held. Texts are keyed by
+// the window's own control numbers. Owned by the window; UI thread only.
 class DeferredTexts {
 public:
     using Apply = std::function<void(int control, const std::string& text)>;
+    using RequestFlush = std::function<void()>;
 
-    // `apply` makes one change on the control itself; it must not throw.
-    explicit DeferredTexts(Apply apply) : apply_(std::move(apply)) {}
+    // `apply` makes one change on the control itself; it must not throw. `requestFlush` asks
+    // for flush() to be called soon; it is called once until that flush.
+    DeferredTexts(Apply apply, RequestFlush requestFlush)
+        : apply_(std::move(apply)), requestFlush_(std::move(requestFlush))
+    {
+    }
     DeferredTexts(const DeferredTexts&) = delete;
     DeferredTexts& operator=(const DeferredTexts&) = delete;
 
-    // Holds changes back from construction to destruction; the held changes are made when the
-    // outermost batch ends, also when it ends by an exception.
+    // Holds changes back from construction to destruction; the front-end is asked for a flush
+    // when the outermost batch ends, also when it ends by an exception.
     class Batch {
     public:
         explicit Batch(DeferredTexts& texts) : texts_(texts) { ++texts_.depth_; }
@@ -36,17 +44,24 @@ public:
         DeferredTexts& texts_;
     };
 
-    // Changes the control's text now, or when the open batch ends.
+    // Changes the control's text now, or when the held changes are flushed.
     void set(int control, std::string text);
 
     // The text last set for the control and not yet made, or nullptr: read it in place of
     // the control's own text.
     const std::string* held(int control) const;
 
+    // Makes the held changes: each control's last text, in the order of those last changes.
+    // A change made from inside `apply` (a signal handler setting another text) is made at
+    // once.
+    void flush();
+
 private:
     Apply apply_;
+    RequestFlush requestFlush_;
     int depth_ = 0;
-    std::vector<std::pair<int, std::string>> held_;  // in the order they were set
+    bool flushRequested_ = false;
+    std::vector<std::pair<int, std::string>> held_;  // one per control, in the order last set
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/deferred_texts.h"
+#include "platform/qt/frame_texts.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
 
@@ -99,8 +99,8 @@ private:
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
     QSize fittedSize_;      // the size given then
 
-    // The texts that the handling of a received sentence writes are made once it is done.
-    platform::DeferredTexts texts_{[this](int box, const std::string& text) { applyText(box, text); }};
+    // The texts that the handling of a received sentence writes are made once a display frame.
+    platform::FrameTexts texts_{[this](int box, const std::string& text) { applyText(box, text); }};
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

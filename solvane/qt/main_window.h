@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/deferred_texts.h"
+#include "platform/qt/frame_texts.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -60,8 +60,8 @@ private:
 
     platform::Application& application_;
     std::unique_ptr<Services> services_;
-    // The texts that the intake of a line writes are made once that line is handled.
-    platform::DeferredTexts texts_{[this](int control, const std::string& text) {
+    // The texts that the intake of a line writes are made once a display frame.
+    platform::FrameTexts texts_{[this](int control, const std::string& text) {
         applyText(static_cast<Text>(control), text);
     }};
 

@@ -1,6 +1,7 @@
 #include "solvane-nl/qt/com_led.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using solvane_nl::TComLed;
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget& widget, int& paints) : paints_(paints) { widget.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 class ComLedTest : public testing::Test {
 protected:
@@ -41,6 +59,26 @@ TEST_F(ComLedTest, StaysLitWhileTheSignalIsOnAndDarkensAtOnceWhenNotHolding)
 
     lamp.setSignal(false);
     EXPECT_FALSE(lamp.isLit());
+}
+
+// A stream of data signals the lamp at every read, hundreds of times a second: it paints when
+// its picture changes, lit once and dark once, not once a read.
+TEST_F(ComLedTest, StreamOfSignalsPaintsLitOnceAndDarkOnce)
+{
+    int paints = 0;
+    PaintCounter counter(lamp, paints);
+    lamp.show();
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return paints > 0; }));
+    paints = 0;
+
+    for (int read = 0; read < 200; ++read) {
+        lamp.setSignal(true);
+        lamp.setSignal(false);
+        QApplication::processEvents();  // one turn of the loop a read
+    }
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return !lamp.isLit() && !lamp.isHolding(); }));
+    testsupport::runEventsFor(20ms);
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(ComLedTest, PaintsDifferentPicturesLitAndDark)

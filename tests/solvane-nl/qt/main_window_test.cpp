@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,6 +80,37 @@ TEST_F(MainWindowTest, ReceivedSentencesFillTheBoxesAndTheFullHourSetsTheClock)
     EXPECT_TRUE(testsupport::runEventsUntil(
         [&] { return !window->comLed6().isLit() && !window->comLed6().isHolding(); }));
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// A stream faster than the display: every packet is handled, the hourly update among them
+// at once, but Edit1 takes its text once a frame, the last packet's, not once a packet.
+TEST_F(MainWindowTest, BurstOfPacketsIsHandledWholeAndShownOncePerFrame)
+{
+    start();
+    int edit1Changes = 0;
+    QObject::connect(control<QLineEdit>("Edit1"), &QLineEdit::textChanged, [&] { ++edit1Changes; });
+
+    // A minute of receiver bursts, 13:59:30 to 14:00:29, in one write; the last GGA's packet
+    // stays open.
+    constexpr int kBursts = 60;
+    std::string stream;
+    for (int index = 0; index < kBursts; ++index) {
+        const int minute = 59 + (30 + index) / 60;
+        const int second = (30 + index) % 60;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", 13 + minute / 60, minute % 60, second);
+        stream += rmc(time, "070324") + gga(time);
+    }
+    ASSERT_TRUE(send(stream));
+    ASSERT_TRUE(waitForEdit1("07/03/2024  14:00:29 UTC"));
+    testsupport::runEventsFor(50ms);  // a frame or two more shows nothing new
+
+    timesync::ClockRecord expected;
+    expected.wYear = 2024, expected.wMonth = 3, expected.wDay = 7;
+    expected.wHour = 14, expected.wMinute = 0, expected.wSecond = 1;
+    EXPECT_EQ(clock.records, std::vector{expected});
+    EXPECT_EQ(text("Edit1"), "07/03/2024  14:00:29 UTC");
+    EXPECT_LT(edit1Changes, kBursts / 5) << "Edit1 took a text per packet";
 }
 
 // The hourly update of a sentence whose date cannot be encoded fails inside the packet

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -141,6 +142,40 @@ TEST_F(MainWindowTest, SentenceOfTheLastSecondSetsTheFullHourWithinItsOwnHandlin
         << "the update runs while the 12:59:59 line is handled, before the next line";
     EXPECT_EQ(edit("Edit2"), "07/03/2016  09:05:03 Local");
     EXPECT_TRUE(boxes.empty());
+}
+
+// A stream faster than the display: every line is handled, the hourly update among them at
+// once, but the boxes take their texts once a frame, the last line's, not once a line.
+TEST_F(MainWindowTest, BurstOfLinesIsHandledWholeAndShownOncePerFrame)
+{
+    start();
+    open();
+    int edit3Changes = 0;
+    int edit1Changes = 0;
+    QObject::connect(child<QLineEdit>("Edit3"), &QLineEdit::textChanged, [&] { ++edit3Changes; });
+    QObject::connect(child<QLineEdit>("Edit1"), &QLineEdit::textChanged, [&] { ++edit1Changes; });
+
+    // A minute of sentences, 12:59:30 to 13:00:29, in one write.
+    constexpr int kLines = 60;
+    std::string burst;
+    std::string last;
+    for (int index = 0; index < kLines; ++index) {
+        const int minute = 59 + (30 + index) / 60;
+        const int second = (30 + index) % 60;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", 12 + minute / 60, minute % 60, second);
+        last = rmc(time, "230394");
+        burst += last + "\r\n";
+    }
+    ASSERT_TRUE(receiver->write(burst));
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return edit("Edit3") == last; }));
+    testsupport::runEventsFor(50ms);  // a frame or two more shows nothing new
+
+    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
+    EXPECT_EQ(edit("Edit3"), last);
+    EXPECT_EQ(edit("Edit1"), "23/03/2094  13:00:30 UTC");
+    EXPECT_LT(edit3Changes, kLines / 10) << "Edit3 took a text per line";
+    EXPECT_LT(edit1Changes, kLines / 10) << "Edit1 took a text per line";
 }
 
 // One update through the window: the settings, the clock mode, the computer's local time and
