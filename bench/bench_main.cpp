@@ -2,8 +2,9 @@
 // prints the figures as Markdown. bench/run builds and starts it; bench/README.md says what
 // each figure means.
 //
-//   solvane-bench [--figures startup,latency,throughput,idle] [--samples N] [--bauds 4800,...]
-//                 [--seconds S] [--runs N] [--quick] [--out FILE]
+//   solvane-bench [--figures startup,latency,throughput,idle,settings] [--samples N]
+//                 [--bauds 4800,...] [--seconds S] [--runs N] [--mebibytes 4,64] [--quick]
+//                 [--out FILE]
 //   solvane-bench --floor-reader PORT RECORD    (the latency figure's bare reader; it starts
 //                                                itself so)
 
@@ -25,11 +26,12 @@
 namespace {
 
 struct Options {
-    std::set<std::string> figures = {"startup", "latency", "throughput", "idle"};
+    std::set<std::string> figures = {"startup", "latency", "throughput", "idle", "settings"};
     bench::LatencyOptions latency{.bauds = {4800, 9600, 115200, 921600}};
     bench::ThroughputOptions throughput;
     bench::IdleOptions idle;
     bench::StartupOptions startup;
+    bench::SettingsFileOptions settingsFiles;
     std::string out;
 };
 
@@ -46,8 +48,9 @@ std::vector<std::string> splitList(const std::string& text)
 [[noreturn]] void usage(const std::string& problem)
 {
     std::cerr << "solvane-bench: " << problem << "\n"
-              << "usage: solvane-bench [--figures startup,latency,throughput,idle] [--samples N] [--bauds 4800,...]\n"
-                 "                     [--seconds S] [--runs N] [--quick] [--out FILE]\n";
+              << "usage: solvane-bench [--figures startup,latency,throughput,idle,settings] [--samples N]\n"
+                 "                     [--bauds 4800,...] [--seconds S] [--runs N] [--mebibytes 4,64] [--quick]\n"
+                 "                     [--out FILE]\n";
     std::exit(2);
 }
 
@@ -74,19 +77,26 @@ Options parse(int argc, char** argv)
             options.throughput.seconds = std::stod(value());
         else if (arg == "--runs")
             options.startup.runs = std::stoul(value());
+        else if (arg == "--mebibytes") {
+            options.settingsFiles.mebibytes.clear();
+            for (const auto& item : splitList(value()))
+                options.settingsFiles.mebibytes.push_back(std::stoul(item));
+        }
         else if (arg == "--quick") {
             options.latency.samples = 30;
             options.throughput.seconds = 5;
             options.startup.runs = 3;
             options.idle.silentSeconds = 3;
             options.idle.burstSeconds = 10;
+            options.settingsFiles.runs = 1;
         } else if (arg == "--out")
             options.out = value();
         else
             usage("unknown option " + arg);
     }
     for (const auto& figure : options.figures)
-        if (figure != "startup" && figure != "latency" && figure != "throughput" && figure != "idle")
+        if (figure != "startup" && figure != "latency" && figure != "throughput" && figure != "idle"
+            && figure != "settings")
             usage("unknown figure " + figure);
     return options;
 }
@@ -102,21 +112,27 @@ int main(int argc, char** argv)
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
 
     try {
-        const bench::ScratchFolder folder("display");
-        bench::VirtualDisplay display(folder.path());
         bench::Figures figures;
         figures.throughputOptions = options.throughput;
         figures.idleOptions = options.idle;
-        if (options.figures.count("startup")) {
-            figures.startup = bench::measureStartup(display, options.startup);
-            figures.harnessOverheadMs = bench::measureHarnessOverhead(options.startup.runs);
+        figures.settingsFileOptions = options.settingsFiles;
+        // The settings files need no display; the other figures share one.
+        if (options.figures.size() > options.figures.count("settings")) {
+            const bench::ScratchFolder folder("display");
+            bench::VirtualDisplay display(folder.path());
+            if (options.figures.count("startup")) {
+                figures.startup = bench::measureStartup(display, options.startup);
+                figures.harnessOverheadMs = bench::measureHarnessOverhead(options.startup.runs);
+            }
+            if (options.figures.count("latency"))
+                figures.latency = bench::measureLatency(display, options.latency);
+            if (options.figures.count("throughput"))
+                figures.throughput = bench::measureThroughput(display, options.throughput);
+            if (options.figures.count("idle"))
+                figures.idle = bench::measureIdle(display, options.idle);
         }
-        if (options.figures.count("latency"))
-            figures.latency = bench::measureLatency(display, options.latency);
-        if (options.figures.count("throughput"))
-            figures.throughput = bench::measureThroughput(display, options.throughput);
-        if (options.figures.count("idle"))
-            figures.idle = bench::measureIdle(display, options.idle);
+        if (options.figures.count("settings"))
+            figures.settingsFiles = bench::measureSettingsFiles(options.settingsFiles);
 
         bench::writeFigures(std::cout, figures);
         if (!options.out.empty()) {

@@ -89,4 +89,26 @@ std::vector<StartupResult> measureStartup(VirtualDisplay& display, const Startup
 // The clock harness's own share of a start: from starting it to the end of /bin/true in it.
 std::optional<Summary> measureHarnessOverhead(std::size_t runs);
 
+// A settings file grown to megabytes: what each edition's loading (at its first activation)
+// and loading and storing (the Dutch edition's close, the English edition's Select) cost.
+// The editions' own settings code in a process of its own for each sample, without window.
+enum class SettingsFileOperation { Load, Store };
+enum class SettingsFileShape { ShortLines, OneLine };
+const char* settingsOperationName(SettingsFileOperation operation);
+const char* settingsShapeName(SettingsFileShape shape);
+struct SettingsFileResult {
+    std::string subject;
+    SettingsFileOperation operation = SettingsFileOperation::Load;
+    SettingsFileShape shape = SettingsFileShape::ShortLines;
+    std::size_t mebibytes = 0;    // the file's size: padding, then the edition's own keys
+    std::optional<Summary> ms;    // the operation's time
+    double peakAboveStartMb = 0;  // the most VmHWM rose above VmRSS at the start, over the runs
+    std::size_t failed = 0;       // runs whose operation reported an error
+};
+struct SettingsFileOptions {
+    std::vector<std::size_t> mebibytes = {4, 64};
+    std::size_t runs = 3;
+};
+std::vector<SettingsFileResult> measureSettingsFiles(const SettingsFileOptions& options);
+
 }  // namespace bench

@@ -138,6 +138,21 @@ void writeStartup(std::ostream& out, const std::vector<StartupResult>& results, 
     out << "\n";
 }
 
+void writeSettingsFiles(std::ostream& out, const std::vector<SettingsFileResult>& results,
+                        const SettingsFileOptions& options)
+{
+    out << "### Large settings files (" << options.runs << " runs each)\n\n"
+        << "| edition | file (MiB) | padding made of | operation | time (ms, median / most) | memory above the "
+           "start, most (MB) | failed runs |\n"
+        << "|---|---|---|---|---|---|---|\n";
+    for (const auto& result : results)
+        out << "| " << result.subject << " | " << result.mebibytes << " | " << settingsShapeName(result.shape)
+            << " | " << settingsOperationName(result.operation) << " | "
+            << (result.ms ? fixed(result.ms->median, 1) + " / " + fixed(result.ms->max, 1) : "–") << " | "
+            << fixed(result.peakAboveStartMb, 1) << " | " << result.failed << " |\n";
+    out << "\n";
+}
+
 }  // namespace
 
 void writeMachine(std::ostream& out)
@@ -162,6 +177,8 @@ void writeFigures(std::ostream& out, const Figures& figures)
         writeThroughput(out, figures.throughput, figures.throughputOptions);
     if (!figures.idle.empty())
         writeIdle(out, figures.idle, figures.idleOptions);
+    if (!figures.settingsFiles.empty())
+        writeSettingsFiles(out, figures.settingsFiles, figures.settingsFileOptions);
 }
 
 }  // namespace bench

@@ -18,6 +18,8 @@ struct Figures {
     ThroughputOptions throughputOptions;
     std::vector<IdleResult> idle;
     IdleOptions idleOptions;
+    std::vector<SettingsFileResult> settingsFiles;
+    SettingsFileOptions settingsFileOptions;
 };
 void writeMachine(std::ostream& out);
 void writeFigures(std::ostream& out, const Figures& figures);
