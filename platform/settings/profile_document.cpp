@@ -1,7 +1,6 @@
 #include "platform/settings/profile_document.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/settings/text_codec.h"
 
@@ -91,31 +90,43 @@ Line classify(std::u16string_view text, std::size_t begin, std::size_t contentEn
     return line;
 }
 
-std::vector<Line> splitLines(std::u16string_view text)
-{
-    std::vector<Line> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t contentEnd = begin;
-        while (contentEnd < text.size() && !isLineBreak(text[contentEnd]))
+// Walks the lines of the text one at a time from a line's start, keeping none of them: a
+// lookup or an edit costs one pass over the text and no memory that grows with it.
+class LineWalker {
+public:
+    explicit LineWalker(std::u16string_view text, std::size_t from = 0) : text_(text), begin_(from) {}
+
+    // The next line, or nullopt past the text's end.
+    std::optional<Line> next()
+    {
+        if (begin_ >= text_.size())
+            return std::nullopt;
+        std::size_t contentEnd = begin_;
+        while (contentEnd < text_.size() && !isLineBreak(text_[contentEnd]))
             ++contentEnd;
         std::size_t end = contentEnd;
-        if (end < text.size()) {
-            const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
+        if (end < text_.size()) {
+            const bool crLf = text_[end] == u'\r' && end + 1 < text_.size() && text_[end + 1] == u'\n';
             end += crLf ? 2 : 1;
         }
-        lines.push_back(classify(text, begin, contentEnd, end));
-        begin = end;
+        const Line line = classify(text_, begin_, contentEnd, end);
+        begin_ = end;
+        return line;
     }
-    return lines;
-}
 
-std::size_t findSection(const std::vector<Line>& lines, std::u16string_view section)
+private:
+    std::u16string_view text_;
+    std::size_t begin_;
+};
+
+// The header line of the first section of that name.
+std::optional<Line> findSection(std::u16string_view text, std::u16string_view section)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == Line::Kind::Header && sameName(lines[i].name, section))
-            return i;
-    return lines.size();
+    LineWalker lines(text);
+    while (const std::optional<Line> line = lines.next())
+        if (line->kind == Line::Kind::Header && sameName(line->name, section))
+            return line;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -164,16 +175,17 @@ std::string ProfileDocument::fromUnits(std::u16string_view units) const
 
 std::optional<std::string> ProfileDocument::find(std::string_view section, std::string_view key) const
 {
-    const std::vector<Line> lines = splitLines(units_);
-    const std::u16string sectionUnits = toUnits(trimSpaces(section));
+    const std::optional<Line> header = findSection(units_, toUnits(trimSpaces(section)));
+    if (!header)
+        return std::nullopt;
     const std::u16string keyUnits = toUnits(trimSpaces(key));
-    for (std::size_t i = findSection(lines, sectionUnits) + 1; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        if (line.kind == Line::Kind::Header)
+    LineWalker lines(units_, header->end);
+    while (const std::optional<Line> line = lines.next()) {
+        if (line->kind == Line::Kind::Header)
             break;
-        if (line.kind != Line::Kind::Entry || !line.hasEquals || !sameName(line.name, keyUnits))
+        if (line->kind != Line::Kind::Entry || !line->hasEquals || !sameName(line->name, keyUnits))
             continue;
-        std::u16string_view value = withoutOuterQuotes(line.value);
+        std::u16string_view value = withoutOuterQuotes(line->value);
         if (value.size() > kProfileValueLimit) {
             value = value.substr(0, kProfileValueLimit);
             // Do not keep the first half of a character that the cut splits.
@@ -210,10 +222,9 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
     const std::u16string sectionUnits = toUnits(section);
     const std::u16string keyUnits = toUnits(key);
     const std::u16string valueUnits = toUnits(value);
-    const std::vector<Line> lines = splitLines(units_);
 
-    const std::size_t header = findSection(lines, sectionUnits);
-    if (header == lines.size()) {
+    const std::optional<Line> header = findSection(units_, sectionUnits);
+    if (!header) {
         std::u16string added;
         const bool fileHasBytes = byteOrderMark_ || !units_.empty() || !strayByte_.empty();
         if (fileHasBytes && (units_.empty() || !isLineBreak(units_.back())))
@@ -224,21 +235,22 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
         return true;
     }
 
-    std::size_t lastEntry = header;
-    for (std::size_t i = header + 1; i < lines.size() && lines[i].kind != Line::Kind::Header; ++i) {
-        const Line& line = lines[i];
-        if (line.kind != Line::Kind::Entry)
+    Line anchor = *header;  // the last key line of the section, or its header
+    LineWalker lines(units_, header->end);
+    while (const std::optional<Line> line = lines.next()) {
+        if (line->kind == Line::Kind::Header)
+            break;
+        if (line->kind != Line::Kind::Entry)
             continue;
-        if (line.hasEquals && sameName(line.name, keyUnits)) {
+        if (line->hasEquals && sameName(line->name, keyUnits)) {
             // The key keeps the spelling it has in the file.
-            const std::u16string replacement = std::u16string(line.name) + u'=' + valueUnits + std::u16string(kLineEnd);
-            units_.replace(line.begin, line.end - line.begin, replacement);
+            const std::u16string replacement = std::u16string(line->name) + u'=' + valueUnits + std::u16string(kLineEnd);
+            units_.replace(line->begin, line->end - line->begin, replacement);
             return true;
         }
-        lastEntry = i;
+        anchor = *line;
     }
 
-    const Line& anchor = lines[lastEntry];
     std::u16string added;
     if (!anchor.hasLineEnd())
         added += kLineEnd;

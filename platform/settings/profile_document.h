@@ -28,6 +28,9 @@ inline constexpr std::size_t kProfileValueLimit = 2047;
 // compare without regard to ASCII case; the first section of a name and the first key in it
 // count, and lines before the first section belong to none.
 //
+// Each lookup and each edit is one pass over the text that keeps no table of its lines, so a
+// document costs memory in proportion to its text and nothing more.
+//
 // A plain value: no OS calls, not shared between threads.
 class ProfileDocument {
 public:
