@@ -16,7 +16,8 @@ namespace solvane_nl {
 // gives "9600", "1", "8", "None" and, for FlowControl, "Custom", which leaves the flow
 // settings as they are. CustomBaudRate is read by the integer reading; missing or no number,
 // it is 9600 whatever the current value. A key present with an empty value counts as present.
-// Throws ComPortError "Failed to load settings" when the file is there but cannot be read.
+// Throws ComPortError "Failed to load settings" when the file is there but cannot be read, as
+// when another user's link stands in its place.
 ComPortSettings LoadComPortSettings(const std::string& path, const ComPortSettings& current);
 
 // Writes the keys, in that order (CustomBaudRate only when the rate is "Custom"), into the file

@@ -41,8 +41,9 @@ struct PortSettingsStore {
     // Takes the current working directory as SettingsDir and fills every field of
     // PortSettings from the file there, with the defaults "spNONE", 4800, 8, 1, "None" and
     // off for what is missing, and the integer default for what does not read as an integer.
-    // SaveTime is on only for the exact text "Y". A missing or unreadable file gives all the
-    // defaults, silently; the file is never created here.
+    // SaveTime is on only for the exact text "Y". A missing or unreadable file (another user's
+    // link in its place included) gives all the defaults, silently; the file is never created
+    // here.
     void LoadPortSettings();
 
     // Writes the five line fields of PortSettings, then sets SaveTime to saveTime and writes

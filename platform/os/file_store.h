@@ -30,6 +30,11 @@ struct FileContents {
     std::error_code error;  // why it is Missing or Unreadable
 };
 
+// A symbolic link in place of the file, or anywhere in a chain of links to it, is followed
+// only when it belongs to the user or to root: another user's link (in a folder that others
+// may write) could lead to any file of the user's. Reading through such a link is Unreadable
+// (EACCES); a write through it fails with EACCES and changes nothing.
+
 // Reads the regular file at path whole. An empty path is Missing. Never blocks on a pipe.
 FileContents readWholeFile(const std::string& path);
 
@@ -38,11 +43,13 @@ FileContents readWholeFile(const std::string& path);
 // go to a temporary file in the same folder, are flushed to disk and renamed over the old
 // file. The old file's permission bits (and owner and group, where the process may set them)
 // carry over; a new file gets 0666 less the umask.
-// A symbolic link at path is followed, through up to 40 links, and its final target is
-// replaced (created when the link dangles); the link itself stays a link.
+// A symbolic link at path is followed, through up to 40 links that the user or root owns
+// (see above), and its final target is replaced (created when the link dangles); the link
+// itself stays a link.
 // Fails, leaving the disk as it was, when the path is empty, its folder does not exist or is
-// no folder, the file or its folder may not be written, or the path names something other
-// than a regular file. Returns the OS error; an empty error_code on success.
+// no folder, the file or its folder may not be written, the path names something other than
+// a regular file, or it leads through another user's link.
+// Returns the OS error; an empty error_code on success.
 std::error_code replaceFile(const std::string& path, std::string_view bytes);
 
 // Test seam: when set, replaceFile calls hook(target) after the new contents are on disk under

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 namespace platform {
 
@@ -24,10 +25,19 @@ std::error_code osError(int code) { return {code, std::system_category()}; }
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor() { reset(); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -64,37 +74,86 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path that a chain of symbolic links at path ends in; path itself when it is no link or
-// does not exist.
-std::error_code followLinks(std::string& path)
+// Whether a symbolic link in place of a file may be followed: only one that the user or root
+// made. Anyone else's link (another user's, in a folder that others may write) could send a
+// read or a write to any file of the user's; the kernel applies the same rule in sticky
+// folders.
+bool trustedLinkOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// Where a file's name leads: the folder that holds the entry the name ends in, and that
+// entry's name. The entry is no symbolic link, or there is none of that name.
+struct ResolvedName {
+    FileDescriptor folder;  // opened O_PATH
+    std::string name;
+    std::string path;  // the path it was reached by, for the test seam
+};
+
+// Follows a chain of symbolic links at path, through up to 40 links, each only when its owner
+// may be trusted (EACCES otherwise). Each link is opened, checked and read through one handle,
+// and its text taken from the folder that handle was found in, so a link swapped in meanwhile
+// is never followed unchecked.
+std::error_code resolveName(const std::string& path, ResolvedName& resolved)
 {
+    FileDescriptor base(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!base.valid())
+        return osError(errno);
+    std::string current = path;  // taken from base when relative
+    std::string shown = path;
     for (int hops = 0; hops <= 40; ++hops) {
+        FileDescriptor folder(::openat(base.get(), folderOf(current).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.valid())
+            return osError(errno);
+        const std::string name = nameOf(current);
+        FileDescriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.valid() && errno != ENOENT)
+            return osError(errno);
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
-            return errno == ENOENT ? std::error_code() : osError(errno);
-        if (!S_ISLNK(info.st_mode))
+        if (entry.valid() && ::fstat(entry.get(), &info) != 0)
+            return osError(errno);
+        if (!entry.valid() || !S_ISLNK(info.st_mode)) {
+            resolved.folder = std::move(folder);
+            resolved.name = name;
+            resolved.path = shown;
             return {};
+        }
+        if (!trustedLinkOwner(info.st_uid))
+            return osError(EACCES);
         std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        const ssize_t length = ::readlinkat(entry.get(), "", target.data(), target.size());
         if (length < 0)
             return osError(errno);
         if (static_cast<std::size_t>(length) >= target.size())
             return osError(ENAMETOOLONG);
         target.resize(static_cast<std::size_t>(length));
-        path = target.starts_with('/') ? target : folderOf(path) + "/" + target;
+        if (target.empty())
+            return osError(ENOENT);
+        shown = target.starts_with('/') ? target : folderOf(shown) + "/" + target;
+        current = target;
+        base = std::move(folder);
     }
     return osError(ELOOP);
 }
 
+// Opens the file a name leads to, following only trusted links (see resolveName). flags must
+// not ask to create the file.
+FileDescriptor openResolved(const ResolvedName& resolved, int flags)
+{
+    return FileDescriptor(::openat(resolved.folder.get(), resolved.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+}
+
 // A fresh file in folder, created exclusively so that nothing else can be opened by its name.
-int createTemporaryFile(const std::string& folder, const std::string& name, std::string& tempPath)
+int createTemporaryFile(int folder, const std::string& name, std::string& tempName)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        tempPath = folder + "/." + name.substr(0, 200) + "." + std::to_string(::getpid()) + "."
-                   + std::to_string(counter++) + "." + std::to_string(ticks % 1000000) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        tempName.assign(1, '.');
+        tempName.append(name, 0, 200);
+        for (const auto number : {static_cast<long long>(::getpid()), static_cast<long long>(counter++),
+                                  static_cast<long long>(ticks % 1000000)})
+            tempName.append(".").append(std::to_string(number));
+        tempName.append(".tmp");
+        const int fd = ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -143,11 +202,18 @@ FileContents readWholeFile(const std::string& path)
         contents.error = osError(ENOENT);
         return contents;
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid()) {
-        const int code = errno;
-        contents.status = code == ENOENT || code == ENOTDIR ? FileReadStatus::Missing : FileReadStatus::Unreadable;
-        contents.error = osError(code);
+    ResolvedName resolved;
+    std::error_code error = resolveName(path, resolved);
+    FileDescriptor file;
+    if (!error) {
+        file = openResolved(resolved, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (!file.valid())
+            error = osError(errno);
+    }
+    if (error) {
+        const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+        contents.status = missing ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+        contents.error = error;
         return contents;
     }
     contents.status = FileReadStatus::Unreadable;
@@ -190,46 +256,47 @@ std::error_code replaceFile(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
         return osError(ENOENT);
-    std::string target = path;
-    if (std::error_code error = followLinks(target))
+    ResolvedName target;
+    if (std::error_code error = resolveName(path, target))
         return error;
+    const int folder = target.folder.get();
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::fstatat(folder, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return osError(errno);
     if (exists) {
         if (S_ISDIR(old.st_mode))
             return osError(EISDIR);
         if (!S_ISREG(old.st_mode))
-            return osError(EINVAL);
+            return osError(S_ISLNK(old.st_mode) ? ELOOP : EINVAL);  // a link put there just now
         // Replacing needs no right on the file itself, only on its folder; a file its owner
         // made read-only stays unwritten all the same.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0)
             return osError(errno);
     }
 
-    const std::string folder = folderOf(target);
-    std::string tempPath;
-    FileDescriptor temp(createTemporaryFile(folder, nameOf(target), tempPath));
+    std::string tempName;
+    FileDescriptor temp(createTemporaryFile(folder, target.name, tempName));
     if (!temp.valid())
         return osError(errno);
 
     std::error_code error = fillTemporaryFile(temp, exists ? &old : nullptr, bytes);
-    if (!error && replaceHook()) {
-        if (const int code = replaceHook()(target))
-            error = osError(code);
-    }
-    if (!error && ::rename(tempPath.c_str(), target.c_str()) != 0)
-        error = osError(errno);
+    int renameError = 0;
+    if (!error && replaceHook())
+        renameError = replaceHook()(target.path);
+    if (!error && renameError == 0 && ::renameat(folder, tempName.c_str(), folder, target.name.c_str()) != 0)
+        renameError = errno;
+    if (renameError != 0)
+        error = osError(renameError);
     if (error) {
-        ::unlink(tempPath.c_str());
+        ::unlinkat(folder, tempName.c_str(), 0);
         return error;
     }
 
     // Make the rename itself last: flush the folder's entry list. A failure here leaves the
     // new file in place and readable, so it is not reported.
-    FileDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folderHandle(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderHandle.valid())
         ::fsync(folderHandle.get());
     return {};

@@ -18,12 +18,13 @@ enum class ProfileState {
     Present,     // the file was read
     Missing,     // there is no such file (or no such folder)
     Unreadable,  // something is there but could not be read (permission, a directory, an
-                 // I/O error, a file too large to be a settings file)
+                 // I/O error, a file too large to be a settings file, another user's link)
 };
 
 // One reading of a profile file: the file is opened, read whole and released when the snapshot
-// is taken, and the lookups read that copy. A missing or unreadable file reads as an empty one,
-// so every lookup gives its fallback; state() tells which it was.
+// is taken, and the lookups read that copy, each in one pass over it without any copy of its
+// lines. A missing or unreadable file reads as an empty one, so every lookup gives its
+// fallback; state() tells which it was.
 class ProfileSnapshot {
 public:
     static ProfileSnapshot read(const std::string& path);
@@ -51,8 +52,8 @@ private:
 // as a whole, crash-safely (see replaceFile). Creates the file, as single-byte text, when it
 // does not exist, but never its folder. Returns an empty error_code on success. On failure
 // nothing on disk changed: the path is empty, the folder is missing, the file is there but
-// unreadable, it or its folder may not be written, or the text cannot be one key line
-// (std::errc::invalid_argument).
+// unreadable (another user's link in its place included), it or its folder may not be
+// written, or the text cannot be one key line (std::errc::invalid_argument).
 std::error_code writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                                    std::string_view value);
 

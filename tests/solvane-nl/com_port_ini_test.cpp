@@ -12,6 +12,7 @@
 #include "platform/settings/text_codec.h"
 #include "solvane-nl/com_port_error.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -321,6 +322,46 @@ TEST(StoreComPortSettings, KeysBeforeAFailingWriteStayWritten)
     platform::setReplaceFileHookForTesting(nullptr);
     EXPECT_EQ(writes, 3);
     EXPECT_EQ(readBytes(path), "[ComPort]\r\nPort=COM4\r\nBaudRate=19200\r\n");
+}
+
+// In a folder that others may write too, another user has put a link to the user's own
+// script in place of the settings file: loading fails as for an unreadable file, storing
+// fails with the store error, and the script stays as it was.
+TEST(StoreComPortSettings, AnotherUsersLinkInPlaceOfTheFileIsNotFollowed)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string script = parent.file("victims-script");
+    writeBytes(script, "[ComPort]\r\nPort=COM9\r\n");
+    ASSERT_EQ(::chown(script.c_str(), testsupport::kVictimUser, testsupport::kVictimUser), 0);
+    const std::string shared = parent.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string path = shared + "/GPSclock.ini";
+    ASSERT_EQ(::symlink(script.c_str(), path.c_str()), 0);
+    ASSERT_EQ(::lchown(path.c_str(), testsupport::kAttackerUser, testsupport::kAttackerUser), 0);
+
+    const auto failsWith = [](const std::function<void()>& step, const char* message) {
+        try {
+            step();
+            return 1;
+        } catch (const ComPortError& e) {
+            return std::string(e.what()) == message ? 0 : 2;
+        }
+    };
+    const int load = testsupport::runAsUser(testsupport::kVictimUser, [&] {
+        return failsWith([&] { LoadComPortSettings(path, current()); }, "Failed to load settings");
+    });
+    const int store = testsupport::runAsUser(testsupport::kVictimUser, [&] {
+        return failsWith([&] { StoreComPortSettings(path, currentWith([](auto& s) { s.Port = "; rm -rf ~"; })); },
+                         "Failed to store settings");
+    });
+    EXPECT_EQ(load, 0) << "1: the link was read, 2: another message";
+    EXPECT_EQ(store, 0) << "1: storing went through, 2: another message";
+    EXPECT_EQ(readBytes(script), "[ComPort]\r\nPort=COM9\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 }  // namespace

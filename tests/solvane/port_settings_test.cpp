@@ -10,6 +10,7 @@
 #include "platform/os/file_store.h"
 #include "platform/settings/text_codec.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -354,6 +355,45 @@ TEST(SavePortSettings, FailingWriteEndsTheSaveThere)
             EXPECT_EQ(file.find("[" + std::string(keys[k]) + "]") != std::string::npos, k + 1 < failing)
                 << "failing write " << failing << ", section " << keys[k];
     }
+}
+
+// In a folder that others may write too, another user has put a link to the user's own
+// script in place of the settings file: loading reads it as an unreadable file (the defaults),
+// and saving fails with the usual message and leaves the script as it was.
+TEST(PortSettingsStore, AnotherUsersLinkInPlaceOfTheFileIsNotFollowed)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string script = parent.file("victims-script");
+    writeBytes(script, "[Port]\r\nPort=COM9\r\n");
+    ASSERT_EQ(::chown(script.c_str(), testsupport::kVictimUser, testsupport::kVictimUser), 0);
+    const std::string shared = parent.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string path = shared + "/GPSdata.ini";
+    ASSERT_EQ(::symlink(script.c_str(), path.c_str()), 0);
+    ASSERT_EQ(::lchown(path.c_str(), testsupport::kAttackerUser, testsupport::kAttackerUser), 0);
+
+    enum { kOk, kNotDefaults, kSaved, kOtherMessage };
+    const int outcome = testsupport::runAsUser(testsupport::kVictimUser, [&] {
+        WorkingDirectoryScope cwd(shared);
+        PortSettingsStore store;
+        store.LoadPortSettings();
+        if (!(store.PortSettings == kDefaults))
+            return kNotDefaults;
+        store.PortSettings.PortName = "; rm -rf ~";
+        try {
+            store.SavePortSettings(true);
+            return kSaved;
+        } catch (const solvane::EIniFileException& e) {
+            return e.what() == "Unable to write to " + path ? kOk : kOtherMessage;
+        }
+    });
+    EXPECT_EQ(outcome, kOk) << "1: the link was read, 2: saving went through, 3: another message";
+    EXPECT_EQ(readBytes(script), "[Port]\r\nPort=COM9\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 }  // namespace

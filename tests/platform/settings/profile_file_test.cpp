@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/os/file_store.h"
+#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -168,6 +169,67 @@ TEST(ProfileWrite, WritesThroughSymbolicLinks)
 
     EXPECT_TRUE(writeProfileString(folder.file("loop.ini"), "S", "k", "v"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("loop.ini")));
+}
+
+// Two users share a folder that both may write. A symbolic link in place of a settings file
+// is followed only when it is the user's own or root's: another user's link (to a file of the
+// user's, where a write would append the other user's text) reads as an unreadable file and
+// is never written through, also at the end of a chain of links.
+TEST(ProfileFile, AnotherUsersLinkIsNeverFollowed)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    using testsupport::kAttackerUser;
+    using testsupport::kVictimUser;
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string home = parent.file("home");
+    const std::string shared = parent.file("shared");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string bashrc = home + "/.bashrc";
+    const std::string script = "echo the user's own\n";
+    writeBytes(bashrc, script);
+    writeBytes(home + "/own.ini", kOld);
+    writeBytes(home + "/roots.ini", kOld);
+    for (const std::string& path : {home, bashrc, home + "/own.ini"})
+        ASSERT_EQ(::chown(path.c_str(), kVictimUser, kVictimUser), 0) << path;
+    ASSERT_EQ(::chmod((home + "/roots.ini").c_str(), 0666), 0);
+
+    const auto link = [&](const std::string& target, const std::string& name, uid_t owner) {
+        const std::string path = shared + "/" + name;
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+    };
+    link(bashrc, "GPSclock.ini", kAttackerUser);
+    link(home + "/made.ini", "dangling.ini", kAttackerUser);
+    link("GPSclock.ini", "chain.ini", kVictimUser);
+    link(home + "/own.ini", "own.ini", kVictimUser);
+    link(home + "/roots.ini", "roots.ini", 0);
+
+    const auto asVictim = [&](const std::function<int()>& body) { return testsupport::runAsUser(kVictimUser, body); };
+    for (const char* name : {"GPSclock.ini", "dangling.ini", "chain.ini"}) {
+        const std::string path = shared + "/" + name;
+        EXPECT_EQ(asVictim([&] { return static_cast<int>(platform::ProfileSnapshot::read(path).state()); }),
+                  static_cast<int>(platform::ProfileState::Unreadable))
+            << name;
+        EXPECT_EQ(asVictim([&] { return platform::replaceFile(path, "x").value(); }), EACCES) << name;
+        EXPECT_EQ(asVictim([&] { return writeProfileString(path, "Port", "Port", "; rm -rf ~").value(); }), EACCES)
+            << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << name;
+    }
+    EXPECT_EQ(readBytes(bashrc), script);
+    EXPECT_FALSE(std::filesystem::exists(home + "/made.ini"));
+
+    for (const char* name : {"own.ini", "roots.ini"}) {
+        const std::string path = shared + "/" + name;
+        EXPECT_EQ(asVictim([&] { return platform::ProfileSnapshot::read(path).readString("S", "k", "") == "old" ? 0 : 1; }), 0)
+            << name;
+        EXPECT_EQ(asVictim([&] { return writeProfileString(path, "S", "k", "new").value(); }), 0) << name;
+        EXPECT_EQ(readBytes(home + "/" + name), kNew) << name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << name;
+    }
 }
 
 TEST(ProfileWrite, FailedRenameLeavesTheOldFile)
