@@ -43,18 +43,23 @@ FileContents readWholeFile(const std::string& path);
 // go to a temporary file in the same folder, are flushed to disk and renamed over the old
 // file. The old file's permission bits (and owner and group, where the process may set them)
 // carry over; a new file gets 0666 less the umask.
+// Where the folder refuses that (the user may write the file but not create files in its
+// folder, or a sticky folder keeps another user's file from being replaced), the existing
+// file is written in place instead, as the Windows profile writer does: the same file then
+// holds the new bytes, but a crash or lost power midway can leave it part old, part new.
 // A symbolic link at path is followed, through up to 40 links that the user or root owns
 // (see above), and its final target is replaced (created when the link dangles); the link
 // itself stays a link.
 // Fails, leaving the disk as it was, when the path is empty, its folder does not exist or is
-// no folder, the file or its folder may not be written, the path names something other than
-// a regular file, or it leads through another user's link.
+// no folder, the file may not be written, a new file may not be created in its folder, the
+// path names something other than a regular file, or it leads through another user's link.
 // Returns the OS error; an empty error_code on success.
 std::error_code replaceFile(const std::string& path, std::string_view bytes);
 
 // Test seam: when set, replaceFile calls hook(target) after the new contents are on disk under
 // the temporary name and before the rename. A non-zero return is taken as the errno of a
-// failed rename; the temporary file is removed and the target stays as it was. Tests only; one
+// failed rename; the temporary file is removed and the target stays as it was (unless the
+// errno is one that makes the write go in place: EACCES, EPERM, EROFS). Tests only; one
 // process-wide hook, set and cleared on the thread that writes. Pass nullptr to clear it.
 using ReplaceFileHook = std::function<int(const std::string& target)>;
 void setReplaceFileHookForTesting(ReplaceFileHook hook);

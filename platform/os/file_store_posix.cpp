@@ -193,6 +193,39 @@ std::error_code fillTemporaryFile(FileDescriptor& file, const struct stat* old, 
     return {};
 }
 
+// Whether a failed step of the replacement means only that the folder refuses the user a new
+// entry in it (no right to create files there, or a sticky folder's rule for another user's
+// file), which writing the file in place does not need.
+bool folderRefusesReplacement(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
+// Writes bytes over the existing file itself, as the Windows profile writer does, for a folder
+// that refuses the temporary file. Not crash-safe: a crash or lost power midway may leave the
+// file part old, part new. Room for a file that grows is taken first, so that a full disk
+// fails before the first byte changes.
+std::error_code writeInPlace(const ResolvedName& resolved, std::string_view bytes)
+{
+    FileDescriptor file = openResolved(resolved, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (!file.valid())
+        return osError(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return osError(errno);
+    if (!S_ISREG(info.st_mode))
+        return osError(EINVAL);
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size > info.st_size && ::fallocate(file.get(), 0, 0, size) != 0 && errno != EOPNOTSUPP)
+        return osError(errno);
+    if (std::error_code error = writeAll(file.get(), bytes))
+        return error;
+    if (::ftruncate(file.get(), size) != 0)
+        return osError(errno);
+    if (::fsync(file.get()) != 0)
+        return osError(errno);
+    if (file.close() != 0)
+        return osError(errno);
+    return {};
+}
+
 }  // namespace
 
 FileContents readWholeFile(const std::string& path)
@@ -278,8 +311,10 @@ std::error_code replaceFile(const std::string& path, std::string_view bytes)
 
     std::string tempName;
     FileDescriptor temp(createTemporaryFile(folder, target.name, tempName));
-    if (!temp.valid())
-        return osError(errno);
+    if (!temp.valid()) {
+        const int code = errno;
+        return exists && folderRefusesReplacement(code) ? writeInPlace(target, bytes) : osError(code);
+    }
 
     std::error_code error = fillTemporaryFile(temp, exists ? &old : nullptr, bytes);
     int renameError = 0;
@@ -291,6 +326,10 @@ std::error_code replaceFile(const std::string& path, std::string_view bytes)
         error = osError(renameError);
     if (error) {
         ::unlinkat(folder, tempName.c_str(), 0);
+        // A sticky folder lets only a file's owner replace it; writing it needs no more than
+        // the right to write the file.
+        if (exists && folderRefusesReplacement(renameError))
+            return writeInPlace(target, bytes);
         return error;
     }
 

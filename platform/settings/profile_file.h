@@ -49,11 +49,12 @@ private:
 
 // Writes one value as the Windows profile writer does, leaving every other byte of the file as
 // it was: the file is read, the key set (see ProfileDocument::setString), and the file replaced
-// as a whole, crash-safely (see replaceFile). Creates the file, as single-byte text, when it
-// does not exist, but never its folder. Returns an empty error_code on success. On failure
-// nothing on disk changed: the path is empty, the folder is missing, the file is there but
-// unreadable (another user's link in its place included), it or its folder may not be
-// written, or the text cannot be one key line (std::errc::invalid_argument).
+// as a whole, crash-safely, or written in place in a folder that refuses a new file (see
+// replaceFile). Creates the file, as single-byte text, when it does not exist, but never its
+// folder. Returns an empty error_code on success. On failure nothing on disk changed: the path
+// is empty, the folder is missing, the file is there but unreadable (another user's link in
+// its place included), the file may not be written, or it does not exist and its folder may
+// not be written, or the text cannot be one key line (std::errc::invalid_argument).
 std::error_code writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                                    std::string_view value);
 

@@ -324,6 +324,35 @@ TEST(StoreComPortSettings, KeysBeforeAFailingWriteStayWritten)
     EXPECT_EQ(readBytes(path), "[ComPort]\r\nPort=COM4\r\nBaudRate=19200\r\n");
 }
 
+// The user's own folder, whose file the user may write but where the user may create no file:
+// storing writes the file itself, so the window can be closed there.
+TEST(StoreComPortSettings, FolderRefusingNewFilesStillStores)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string folder = parent.file("work");
+    const std::string path = folder + "/GPSclock.ini";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    writeBytes(path, "; mine\r\n[ComPort]\r\nPort=COM1\r\n");
+    for (const std::string& name : {folder, path})
+        ASSERT_EQ(::chown(name.c_str(), testsupport::kVictimUser, testsupport::kVictimUser), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const int stored = testsupport::runAsUser(testsupport::kVictimUser, [&] {
+        try {
+            StoreComPortSettings(path, current());
+            return 0;
+        } catch (const ComPortError&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(stored, 0) << "1: storing failed";
+    EXPECT_EQ(readBytes(path), "; mine\r\n[ComPort]\r\nPort=COM4\r\nBaudRate=19200\r\nStopBits=2\r\nDataBits=7\r\n"
+                               "Parity=Odd\r\nFlowControl=Hardware\r\n");
+}
+
 // In a folder that others may write too, another user has put a link to the user's own
 // script in place of the settings file: loading fails as for an unreadable file, storing
 // fails with the store error, and the script stays as it was.

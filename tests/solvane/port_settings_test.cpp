@@ -357,6 +357,39 @@ TEST(SavePortSettings, FailingWriteEndsTheSaveThere)
     }
 }
 
+// The user's own folder, whose file the user may write but where the user may create no file:
+// saving writes the file itself.
+TEST(SavePortSettings, FolderRefusingNewFilesStillSaves)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as another user";
+    TempFolder parent;
+    ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+    const std::string folder = parent.file("work");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    writeBytes(folder + "/GPSdata.ini", "[Port]\r\nPort=COM3\r\n");
+    for (const std::string& path : {folder, folder + "/GPSdata.ini"})
+        ASSERT_EQ(::chown(path.c_str(), testsupport::kVictimUser, testsupport::kVictimUser), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const int saved = testsupport::runAsUser(testsupport::kVictimUser, [&] {
+        WorkingDirectoryScope cwd(folder);
+        PortSettingsStore store;
+        store.LoadPortSettings();
+        setLineFields(store.PortSettings);
+        try {
+            store.SavePortSettings(true);
+            return 0;
+        } catch (const solvane::EIniFileException&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(saved, 0) << "1: the save failed";
+    EXPECT_EQ(readBytes(folder + "/GPSdata.ini"),
+              "[Port]\r\nPort=COM7\r\n[Baud]\r\nBaud=19200\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=2\r\n"
+              "[Parity]\r\nParity=Even\r\n[SaveTime]\r\nSaveTime=Y\r\n");
+}
+
 // In a folder that others may write too, another user has put a link to the user's own
 // script in place of the settings file: loading reads it as an unreadable file (the defaults),
 // and saving fails with the usual message and leaves the script as it was.

@@ -99,31 +99,86 @@ TEST(ProfileWrite, ReadOnlyFileOrFolderIsNotWritten)
     TempFolder folder;
     const std::string readOnlyFile = folder.file("ro.ini");
     const std::string lockedFolder = folder.file("locked");
-    const std::string inLockedFolder = lockedFolder + "/a.ini";
+    const std::string newInLockedFolder = lockedFolder + "/a.ini";
     const std::string unreadable = folder.file("secret.ini");
     ASSERT_EQ(::mkdir(lockedFolder.c_str(), 0755), 0);
-    for (const std::string& path : {readOnlyFile, inLockedFolder, unreadable})
+    for (const std::string& path : {readOnlyFile, unreadable})
         writeBytes(path, kOld);
     ::chmod(readOnlyFile.c_str(), 0444);
     ::chmod(lockedFolder.c_str(), 0555);
     ::chmod(unreadable.c_str(), 0200);
     if (::geteuid() == 0) {
-        for (const std::string& path : {folder.path(), readOnlyFile, lockedFolder, inLockedFolder, unreadable})
+        for (const std::string& path : {folder.path(), readOnlyFile, lockedFolder, unreadable})
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
     }
 
     const int failures = runUnprivileged([&] {
         int failed = 0;
-        for (const std::string& path : {readOnlyFile, inLockedFolder, unreadable})
+        for (const std::string& path : {readOnlyFile, newInLockedFolder, unreadable})
             failed += writeProfileString(path, "S", "k", "new") ? 1 : 0;
         return failed;
     });
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(readBytes(readOnlyFile), kOld);
-    EXPECT_EQ(readBytes(inLockedFolder), kOld);
+    EXPECT_FALSE(std::filesystem::exists(newInLockedFolder));
     ::chmod(unreadable.c_str(), 0600);
     EXPECT_EQ(readBytes(unreadable), kOld);
     EXPECT_EQ(modeOf(readOnlyFile), 0444u);
+}
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+// A writable file in a folder that refuses the user a new file there (no right to write the
+// folder, or a sticky folder and a file of another user's): the crash-safe replacement cannot
+// make its temporary file or rename it, so the file itself is written, as the Windows profile
+// writer does, growing and shrinking.
+TEST(ProfileWrite, FolderRefusingNewFilesGetsTheFileWrittenInPlace)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to act as two other users";
+    struct Row {
+        const char* legend;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+    } rows[] = {
+        {"folder the user may not write", 0555, testsupport::kVictimUser, testsupport::kVictimUser},
+        {"sticky folder, another user's file", 01777, 0, testsupport::kAttackerUser},
+    };
+    for (const Row& row : rows) {
+        TempFolder parent;
+        const std::string folder = parent.file("shared");
+        const std::string path = folder + "/a.ini";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        writeBytes(path, kOld);
+        ASSERT_EQ(::chown(path.c_str(), row.fileOwner, row.fileOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(folder.c_str(), row.folderOwner, row.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
+        ASSERT_EQ(::chmod(parent.path().c_str(), 0755), 0);
+        const ino_t inode = inodeOf(path);
+
+        const std::string longValue(3000, 'L');
+        const auto write = [&](const std::string& value) {
+            return testsupport::runAsUser(testsupport::kVictimUser,
+                                          [&] { return writeProfileString(path, "S", "k", value).value(); });
+        };
+        EXPECT_EQ(write(longValue), 0) << row.legend;
+        EXPECT_EQ(readBytes(path), "; kept\r\n[S]\r\nk=" + longValue + "\r\n") << row.legend;
+        EXPECT_EQ(write("new"), 0) << row.legend;
+        EXPECT_EQ(readBytes(path), kNew) << row.legend;
+        EXPECT_EQ(inodeOf(path), inode) << row.legend << ": the same file, written in place";
+        EXPECT_EQ(modeOf(path), 0666u) << row.legend;
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{"a.ini"}) << row.legend << ": no temporary file left behind";
+    }
 }
 
 TEST(ProfileWrite, ReplacedFileKeepsItsPermissions)
