@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "tests/e2e/receiver_stream.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/other_users.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
@@ -296,6 +298,30 @@ TEST_P(EditionFault, SettingsFolderTurningReadOnlyIsReportedAndLosesNothing)
     const std::string after = testsupport::readBytes(file);
     EXPECT_THAT(after, testing::StartsWith(before));
     EXPECT_THAT(after, HasSubstr("Port="));
+}
+
+// In a folder that others may write too, another user swaps the settings file for a link to a
+// script of the user's while the window is open: storing (the Dutch edition's close) says it
+// failed, the window stays, and the script stays as it was.
+TEST_P(EditionFault, AnotherUsersLinkSwappedInForTheSettingsFileIsNotWrittenThrough)
+{
+    if (!testsupport::canActAsOtherUsers())
+        GTEST_SKIP() << "needs root, to give a link another user as its owner";
+    const std::string script = folder.file("the-users-script");
+    const std::string text = "echo the user's own\n";
+    testsupport::writeBytes(script, text);
+    window->start();
+    ASSERT_TRUE(window->openPort());
+
+    std::filesystem::remove(settingsFile());
+    ASSERT_EQ(::symlink(script.c_str(), settingsFile().c_str()), 0);
+    ASSERT_EQ(::lchown(settingsFile().c_str(), testsupport::kAttackerUser, testsupport::kAttackerUser), 0);
+    window->storeSettings();
+
+    EXPECT_EQ(boxes, std::vector{errorBox(window->storeFailureMessage(settingsFile()))});
+    EXPECT_TRUE(window->widget().isVisible());
+    EXPECT_EQ(testsupport::readBytes(script), text);
+    EXPECT_TRUE(std::filesystem::is_symlink(settingsFile()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EditionFault, kBothEditions, testsupport::LegendName{});
