@@ -1,6 +1,7 @@
 #include "platform/settings/profile_document.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/settings/text_codec.h"
 
@@ -90,8 +91,7 @@ Line classify(std::u16string_view text, std::size_t begin, std::size_t contentEn
     return line;
 }
 
-// Walks the lines of the text one at a time from a line's start, keeping none of them: a
-// lookup or an edit costs one pass over the text and no memory that grows with it.
+// Walks the lines of the text one at a time from a line's start, keeping none of them.
 class LineWalker {
 public:
     explicit LineWalker(std::u16string_view text, std::size_t from = 0) : text_(text), begin_(from) {}
@@ -119,13 +119,16 @@ private:
     std::size_t begin_;
 };
 
-// The header line of the first section of that name.
-std::optional<Line> findSection(std::u16string_view text, std::u16string_view section)
+// The header line of the first section of that name, of the header lines that start at
+// `headers`.
+std::optional<Line> findSection(std::u16string_view text, const std::vector<std::size_t>& headers,
+                                std::u16string_view section)
 {
-    LineWalker lines(text);
-    while (const std::optional<Line> line = lines.next())
-        if (line->kind == Line::Kind::Header && sameName(line->name, section))
+    for (const std::size_t begin : headers) {
+        const std::optional<Line> line = LineWalker(text, begin).next();
+        if (line && line->kind == Line::Kind::Header && sameName(line->name, section))
             return line;
+    }
     return std::nullopt;
 }
 
@@ -139,6 +142,7 @@ ProfileDocument::ProfileDocument(std::string_view fileBytes)
         units_.resize(fileBytes.size());
         for (std::size_t i = 0; i < fileBytes.size(); ++i)
             units_[i] = static_cast<std::uint8_t>(fileBytes[i]);
+        indexHeaders();
         return;
     }
     encoding_ = ProfileEncoding::Utf16le;
@@ -150,6 +154,17 @@ ProfileDocument::ProfileDocument(std::string_view fileBytes)
                                           | (static_cast<std::uint8_t>(body[2 * i + 1]) << 8));
     if (body.size() % 2 != 0)
         strayByte_.assign(1, body.back());
+    indexHeaders();
+}
+
+void ProfileDocument::indexHeaders()
+{
+    headers_.clear();
+    LineWalker lines(units_);
+    while (const std::optional<Line> line = lines.next())
+        if (line->kind == Line::Kind::Header)
+            headers_.push_back(line->begin);
+    headers_.shrink_to_fit();
 }
 
 std::u16string ProfileDocument::toUnits(std::string_view text) const
@@ -175,7 +190,7 @@ std::string ProfileDocument::fromUnits(std::u16string_view units) const
 
 std::optional<std::string> ProfileDocument::find(std::string_view section, std::string_view key) const
 {
-    const std::optional<Line> header = findSection(units_, toUnits(trimSpaces(section)));
+    const std::optional<Line> header = findSection(units_, headers_, toUnits(trimSpaces(section)));
     if (!header)
         return std::nullopt;
     const std::u16string keyUnits = toUnits(trimSpaces(key));
@@ -223,7 +238,7 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
     const std::u16string keyUnits = toUnits(key);
     const std::u16string valueUnits = toUnits(value);
 
-    const std::optional<Line> header = findSection(units_, sectionUnits);
+    const std::optional<Line> header = findSection(units_, headers_, sectionUnits);
     if (!header) {
         std::u16string added;
         const bool fileHasBytes = byteOrderMark_ || !units_.empty() || !strayByte_.empty();
@@ -232,6 +247,7 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
         added += u'[' + sectionUnits + u']' + std::u16string(kLineEnd);
         added += keyUnits + u'=' + valueUnits + std::u16string(kLineEnd);
         units_ += added;
+        indexHeaders();
         return true;
     }
 
@@ -246,6 +262,7 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
             // The key keeps the spelling it has in the file.
             const std::u16string replacement = std::u16string(line->name) + u'=' + valueUnits + std::u16string(kLineEnd);
             units_.replace(line->begin, line->end - line->begin, replacement);
+            indexHeaders();
             return true;
         }
         anchor = *line;
@@ -256,6 +273,7 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
         added += kLineEnd;
     added += keyUnits + u'=' + valueUnits + std::u16string(kLineEnd);
     units_.insert(anchor.end, added);
+    indexHeaders();
     return true;
 }
 

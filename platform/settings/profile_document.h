@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,8 +29,9 @@ inline constexpr std::size_t kProfileValueLimit = 2047;
 // compare without regard to ASCII case; the first section of a name and the first key in it
 // count, and lines before the first section belong to none.
 //
-// Each lookup and each edit is one pass over the text that keeps no table of its lines, so a
-// document costs memory in proportion to its text and nothing more.
+// The text is read once, when the document is made (and again after each edit), for where
+// its section headers are; a lookup then reads only the header lines and its own section's
+// lines, and keeps no table of them. Memory: the text, and one number a header line.
 //
 // A plain value: no OS calls, not shared between threads.
 class ProfileDocument {
@@ -69,6 +71,9 @@ private:
     std::u16string toUnits(std::string_view text) const;
     std::string fromUnits(std::u16string_view units) const;
 
+    // Notes where each header line starts (a line whose first non-blank character is "[").
+    void indexHeaders();
+
     ProfileEncoding encoding_ = ProfileEncoding::SingleByte;
     // The text as code units: single-byte files one unit per byte (the byte's own value),
     // UTF-16LE files their code units after the byte-order mark.
@@ -76,6 +81,8 @@ private:
     bool byteOrderMark_ = false;
     // A UTF-16LE file of odd length keeps its last byte here, after all text.
     std::string strayByte_;
+    // Where each header line of units_ starts, in text order.
+    std::vector<std::size_t> headers_;
 };
 
 }  // namespace platform
