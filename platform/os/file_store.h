@@ -30,8 +30,8 @@ struct FileContents {
     std::error_code error;  // why it is Missing or Unreadable
 };
 
-// A symbolic link in place of the file, or anywhere in a chain of links to it, is followed
-// only when it belongs to the user or to root: another user's link (in a folder that others
+// On Linux, a symbolic link in place of the file, or anywhere in a chain of links to it, is
+// followed only when it belongs to the user or to root: another user's link (in a folder that others
 // may write) could lead to any file of the user's. Reading through such a link is Unreadable
 // (EACCES); a write through it fails with EACCES and changes nothing.
 
@@ -43,13 +43,13 @@ FileContents readWholeFile(const std::string& path);
 // go to a temporary file in the same folder, are flushed to disk and renamed over the old
 // file. The old file's permission bits (and owner and group, where the process may set them)
 // carry over; a new file gets 0666 less the umask.
-// Where the folder refuses that (the user may write the file but not create files in its
-// folder, or a sticky folder keeps another user's file from being replaced), the existing
-// file is written in place instead, as the Windows profile writer does: the same file then
-// holds the new bytes, but a crash or lost power midway can leave it part old, part new.
-// A symbolic link at path is followed, through up to 40 links that the user or root owns
-// (see above), and its final target is replaced (created when the link dangles); the link
-// itself stays a link.
+// On Linux, where the folder refuses that (the user may write the file but not create files
+// in its folder, or a sticky folder keeps another user's file from being replaced), the
+// existing file is written in place instead, as the Windows profile writer does: the same
+// file then holds the new bytes, but a crash or lost power midway can leave it part old,
+// part new. A symbolic link at path is followed, through up to 40 links (on Linux only links
+// that the user or root owns, see above), and its final target is replaced (created when the
+// link dangles); the link itself stays a link.
 // Fails, leaving the disk as it was, when the path is empty, its folder does not exist or is
 // no folder, the file may not be written, a new file may not be created in its folder, the
 // path names something other than a regular file, or it leads through another user's link.
