@@ -89,7 +89,7 @@ void TForm1::Button1Click()
     input.edit1Length = characterCount(controls_.Edit1Text());
     input.gpsTime = gpsTime_;
     input.saveTime = false;
-    input.clockModeIndex = controls_.RadioGroup1ItemIndex();
+    input.clockMode = clockMode();
     input.variant = timesync::RmcVariant::Short;
 
     switch (timesync::runClockUpdate(input, clock_, clockLog_, separators_)) {
@@ -102,6 +102,11 @@ void TForm1::Button1Click()
         controls_.SetEditDataText(std::string(timesync::kUpdateFailedText));
         break;
     }
+}
+
+timesync::ClockMode TForm1::clockMode() const
+{
+    return timesync::clockModeOfItemIndex(controls_.RadioGroup1ItemIndex());
 }
 
 void TForm1::ComPortOpen()
@@ -129,7 +134,7 @@ void TForm1::ComDataPacket1Packet(const std::string& packet)
     controls_.SetEdit1Text(timesync::FormatGpsTime(gpsTime_));
     timesync::ComputerTime computerTime;
     timesync::CaptureComputerTime(localTime_, computerTime);
-    controls_.SetEditDataText(timesync::FormatComputerTime(computerTime, controls_.RadioGroup1ItemIndex()));
+    controls_.SetEditDataText(timesync::FormatComputerTime(computerTime, clockMode()));
     if (timesync::isHourlyTrigger(gpsTime_))
         Button1Click();
 }

@@ -6,6 +6,7 @@
 #include "solvane-nl/com_port.h"
 #include "solvane-nl/main_form_controls.h"
 #include "timesync/clock_log.h"
+#include "timesync/clock_mode.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
@@ -83,6 +84,9 @@ public:
     TComPort ComPort;
 
 private:
+    // The UTC/Local choice of RadioGroup1.
+    timesync::ClockMode clockMode() const;
+
     MainFormControls& controls_;
     timesync::SystemClock& clock_;
     timesync::ClockLog& clockLog_;

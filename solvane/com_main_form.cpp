@@ -144,7 +144,7 @@ void TForm1::ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& /*
     }
     const bool saveTime = Settings.PortSettings.SaveTime;
     timesync::CaptureComputerTime(localTime_, ComputerTime);
-    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(ComputerTime, controls_.radioGroup1ItemIndex()));
+    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(ComputerTime, clockMode()));
     controls_.setText(Text::Label1, std::string(timesync::label1Caption(saveTime)));
     controls_.setText(Text::Edit1, timesync::FormatGpsTime(GpsTime, saveTime, ComputerTime));
 
@@ -160,7 +160,7 @@ void TForm1::Button1Click()
         .gpsTime = GpsTime,
         .computerTime = ComputerTime,
         .saveTime = Settings.PortSettings.SaveTime,
-        .clockModeIndex = controls_.radioGroup1ItemIndex(),
+        .clockMode = clockMode(),
         .variant = timesync::RmcVariant::Long,
     };
     switch (timesync::runClockUpdate(input, clock_, clockLog_, separators_)) {
@@ -173,6 +173,11 @@ void TForm1::Button1Click()
         controls_.setText(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
         break;
     }
+}
+
+timesync::ClockMode TForm1::clockMode() const
+{
+    return timesync::clockModeOfItemIndex(controls_.radioGroup1ItemIndex());
 }
 
 void TForm1::ZylSerialPort1ConnectionLost(TZylSerialPort& /*Sender*/, const EZylSerialPortException& Error)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "timesync/clock_log.h"
+#include "timesync/clock_mode.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
 #include "timesync/local_time_source.h"
@@ -93,6 +94,9 @@ public:
     void ZylSerialPort1ConnectionLost(TZylSerialPort& Sender, const EZylSerialPortException& Error);
 
 private:
+    // The UTC/Local choice of RadioGroup1.
+    timesync::ClockMode clockMode() const;
+
     MainFormControls& controls_;
     ApplicationServices& application_;
     timesync::SystemClock& clock_;

@@ -2,15 +2,15 @@
 
 namespace timesync {
 
-// The UTC/Local choice is the item index of the main window's radio group RadioGroup1:
-// item 0 asks that the computer's clock read UTC, item 1 (selected at start) that it read the
-// zone's local time. Any index other than 0, none selected (-1) included, counts as local.
-inline constexpr int kClockModeUtc = 0;
-inline constexpr int kClockModeLocal = 1;
+// What the computer's clock is to show after an update: UTC, or the zone's local time.
+enum class ClockMode { Utc, Local };
 
-inline constexpr bool isUtcClockMode(int itemIndex)
+// The choice of the main window's radio group RadioGroup1, whose items are "UTC" (index 0)
+// and "Local" (index 1, chosen at start). Any index other than 0, none chosen (-1) included,
+// counts as Local. The window converts its item index here, once, and hands on the mode.
+constexpr ClockMode clockModeOfItemIndex(int itemIndex)
 {
-    return itemIndex == kClockModeUtc;
+    return itemIndex == 0 ? ClockMode::Utc : ClockMode::Local;
 }
 
 }  // namespace timesync

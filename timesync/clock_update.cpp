@@ -81,7 +81,7 @@ std::int64_t daysToUtcDate(DateTime value, const ComputerTime& local, std::int64
 
 }  // namespace
 
-bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, int clockModeIndex,
+bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, ClockMode clockMode,
               const std::optional<ComputerTime>& computerTime)
 {
     const std::int64_t bias = clock.biasMinutes();
@@ -89,12 +89,12 @@ bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, int clockModeIn
     if (computerTime)
         value = addDays(value, daysToUtcDate(value, *computerTime, bias));
 
-    if (isUtcClockMode(clockModeIndex))
+    if (clockMode == ClockMode::Utc)
         value = addMinutes(value, bias);
 
     ClockLogEntry entry;
     entry.utc = clockRecordOf(value);
-    entry.utcMode = isUtcClockMode(clockModeIndex);
+    entry.utcMode = clockMode == ClockMode::Utc;
     // Read last, just before the setting. In milliseconds before the difference is taken: a
     // year far off in nanoseconds would not fit the count.
     const auto computer = std::chrono::round<std::chrono::milliseconds>(clock.utcNow());
@@ -113,7 +113,7 @@ UpdateResult runClockUpdate(const ClockUpdateInput& in, SystemClock& clock, Cloc
     const DateTime value = updateValue(in, separators);
     const bool computerDate = in.variant == RmcVariant::Long && in.saveTime;
     const bool accepted =
-        SetClock(value, clock, log, in.clockModeIndex, computerDate ? std::optional(in.computerTime) : std::nullopt);
+        SetClock(value, clock, log, in.clockMode, computerDate ? std::optional(in.computerTime) : std::nullopt);
     return accepted ? UpdateResult::Updated : UpdateResult::Refused;
 }
 

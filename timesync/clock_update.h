@@ -31,7 +31,7 @@ struct ClockUpdateInput {
     GpsTime gpsTime;
     ComputerTime computerTime;  // read only with saveTime in the Long variant
     bool saveTime = false;      // "No date change"; the Dutch edition has none and passes false
-    int clockModeIndex = kClockModeLocal;
+    ClockMode clockMode = ClockMode::Local;
     RmcVariant variant = RmcVariant::Long;
 };
 
@@ -54,12 +54,12 @@ UpdateResult runClockUpdate(const ClockUpdateInput& input, SystemClock& clock, C
 //   when local midnight has passed and UTC midnight not yet, one day is added in the
 //   opposite case, and a GPS time just past UTC midnight beside a computer clock just short
 //   of it still gets the new UTC date.
-// - clock mode UTC (index 0): B minutes are added, so the local clock will read UTC.
+// - clock mode UTC: B minutes are added, so the local clock will read UTC.
 // The result, rounded to the millisecond, goes to setSystemTime as a record with
 // milliseconds 0 and day of week 0, right after the clock's own UTC time is read. The log
 // then gets one entry: the record, the mode, how far the clock was off before (the record
 // minus that reading) and, when the system refused, its reason. True when it accepted.
-bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, int clockModeIndex,
+bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, ClockMode clockMode,
               const std::optional<ComputerTime>& computerTime = std::nullopt);
 
 // The hourly update runs after a good sentence whose stored minute and second are both 0:

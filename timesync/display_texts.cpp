@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "timesync/clock_mode.h"
-
 namespace timesync {
 
 namespace {
@@ -30,10 +28,10 @@ std::string TwoDigits(std::string_view text)
     return "0" + std::string(text);
 }
 
-std::string FormatComputerTime(const ComputerTime& c, int clockModeIndex)
+std::string FormatComputerTime(const ComputerTime& c, ClockMode clockMode)
 {
     return dateAndTime(c.day, c.month, c.year, c.hour, c.minute, c.second) +
-           (isUtcClockMode(clockModeIndex) ? " UTC" : " Local");
+           (clockMode == ClockMode::Utc ? " UTC" : " Local");
 }
 
 std::string FormatGpsTime(const GpsTime& g, bool saveTime, const ComputerTime& c)

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "timesync/clock_mode.h"
 #include "timesync/rmc_time.h"
 
 namespace timesync {
@@ -15,9 +16,9 @@ namespace timesync {
 std::string TwoDigits(std::string_view text);
 
 // The computer's local date and time as "dd/mm/yyyy  hh:mm:ss" (two blanks between), with
-// " UTC" when the clock-mode item index is UTC and " Local" for any other index. The digits
-// are the local clock's in either mode; the ending only names the mode.
-std::string FormatComputerTime(const ComputerTime& computerTime, int clockModeIndex);
+// " UTC" or " Local" after it as the clock mode says. The digits are the local clock's in
+// either mode; the ending only names the mode.
+std::string FormatComputerTime(const ComputerTime& computerTime, ClockMode clockMode);
 
 // The GPS date and time as "dd/mm/yyyy  hh:mm:ss UTC". English edition: with saveTime on
 // ("No date change") the date is the computer's local date, the time still the GPS time.

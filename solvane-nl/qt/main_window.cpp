@@ -19,7 +19,6 @@
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
 #include "platform/qt/locale_separators.h"
-#include "timesync/clock_mode.h"
 
 namespace solvane_nl {
 
@@ -154,7 +153,7 @@ void MainWindow::createControls()
         item->setGeometry(8, 20 + index * 26, 60, 17);
         radioItems_->addButton(item, index);
     }
-    radioItems_->button(timesync::kClockModeLocal)->setChecked(true);
+    radioItems_->button(1)->setChecked(true);  // "Local"
     // The group is one stop of the tab order, at its chosen item (the first when none is
     // chosen); the arrow keys move between the items.
     auto tabStopAtChosenItem = [this] {

@@ -135,7 +135,7 @@ void MainWindow::buildControls()
         item->setGeometry(8, 18 + index * 22, 64, 20);
         radioItems_->addButton(item, index);
     }
-    radioItems_->button(1)->setChecked(true);
+    radioItems_->button(1)->setChecked(true);  // "Local"
 
     Button1 = button(client, "Button1", "Update time", {224, 112, 75, 25});
 

@@ -14,12 +14,11 @@
 
 namespace {
 
+using timesync::ClockMode;
 using timesync::ClockRecord;
 using timesync::ClockUpdateInput;
 using timesync::ComputerTime;
 using timesync::GpsTime;
-using timesync::kClockModeLocal;
-using timesync::kClockModeUtc;
 using timesync::RmcVariant;
 using timesync::runClockUpdate;
 using timesync::UpdateResult;
@@ -38,18 +37,18 @@ ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
     return r;  // day of week and milliseconds stay 0
 }
 
-ClockUpdateInput gpsUpdate(RmcVariant variant, GpsTime gps, int clockMode)
+ClockUpdateInput gpsUpdate(RmcVariant variant, GpsTime gps, ClockMode clockMode)
 {
     ClockUpdateInput in;
     in.edit1Length = kGpsTextLength;
     in.variant = variant;
     in.gpsTime = gps;
-    in.clockModeIndex = clockMode;
+    in.clockMode = clockMode;
     return in;
 }
 
 // English edition with "No date change": the date comes from the computer's local clock.
-ClockUpdateInput noDateChange(GpsTime gps, ComputerTime local, int clockMode)
+ClockUpdateInput noDateChange(GpsTime gps, ComputerTime local, ClockMode clockMode)
 {
     ClockUpdateInput in = gpsUpdate(RmcVariant::Long, gps, clockMode);
     in.saveTime = true;
@@ -85,48 +84,48 @@ TEST_P(UpdateTable, SetsTheClockOnce)
 
 const UpdateCase kUpdateCases[] = {
     // GPS date and time (English edition: already a second ahead of the sentence).
-    {"bias 0 local", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0, utc(2016, 3, 15, 12, 0, 0)},
-    {"bias 0 UTC sets the same", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), 0, utc(2016, 3, 15, 12, 0, 0)},
-    {"local mode sets GPS time as UTC", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), -600, utc(2016, 3, 15, 12, 0, 0)},
-    {"UTC mode east back over new year", gpsUpdate(RmcVariant::Long, {5, 0, 0, 1, 1, 2016}, kClockModeUtc), -600, utc(2015, 12, 31, 19, 0, 0)},
-    {"UTC mode west into a leap day", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, kClockModeUtc), 300, utc(2024, 2, 29, 3, 0, 0)},
-    {"unselected mode counts as local", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, -1), 300, utc(2024, 2, 28, 22, 0, 0)},
+    {"bias 0 local", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0, utc(2016, 3, 15, 12, 0, 0)},
+    {"bias 0 UTC sets the same", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), 0, utc(2016, 3, 15, 12, 0, 0)},
+    {"local mode sets GPS time as UTC", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), -600, utc(2016, 3, 15, 12, 0, 0)},
+    {"UTC mode east back over new year", gpsUpdate(RmcVariant::Long, {5, 0, 0, 1, 1, 2016}, ClockMode::Utc), -600, utc(2015, 12, 31, 19, 0, 0)},
+    {"UTC mode west into a leap day", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, ClockMode::Utc), 300, utc(2024, 2, 29, 3, 0, 0)},
+    {"unselected mode counts as local", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, timesync::clockModeOfItemIndex(-1)), 300, utc(2024, 2, 28, 22, 0, 0)},
 
     // Dutch edition: the time as sent, one second added with every carry.
-    {"short adds a second", gpsUpdate(RmcVariant::Short, {12, 34, 59, 15, 3, 2016}, kClockModeLocal), -60, utc(2016, 3, 15, 12, 35, 0)},
-    {"short second carries into new year", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, kClockModeLocal), 0, utc(2017, 1, 1, 0, 0, 0)},
-    {"short UTC mode after the second", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, kClockModeUtc), -60, utc(2016, 12, 31, 23, 0, 0)},
+    {"short adds a second", gpsUpdate(RmcVariant::Short, {12, 34, 59, 15, 3, 2016}, ClockMode::Local), -60, utc(2016, 3, 15, 12, 35, 0)},
+    {"short second carries into new year", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Local), 0, utc(2017, 1, 1, 0, 0, 0)},
+    {"short UTC mode after the second", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Utc), -60, utc(2016, 12, 31, 23, 0, 0)},
     {"short has no date change",
-     [] { auto in = noDateChange({14, 0, 0, 15, 3, 2016}, {2016, 3, 16, 0, 30, 0}, kClockModeLocal); in.variant = RmcVariant::Short; return in; }(),
+     [] { auto in = noDateChange({14, 0, 0, 15, 3, 2016}, {2016, 3, 16, 0, 30, 0}, ClockMode::Local); in.variant = RmcVariant::Short; return in; }(),
      -600, utc(2016, 3, 15, 14, 0, 1)},
 
     // English edition with "No date change": the computer's local date turned into the UTC date.
     {"east before UTC midnight takes a day off",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, kClockModeLocal), -600, utc(2016, 3, 14, 15, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Local), -600, utc(2016, 3, 14, 15, 15, 7)},
     {"east at local ten keeps the date",
-     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 10, 0, 6}, kClockModeLocal), -600, utc(2016, 3, 15, 0, 0, 7)},
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 10, 0, 6}, ClockMode::Local), -600, utc(2016, 3, 15, 0, 0, 7)},
     {"west after UTC midnight adds a day",
-     noDateChange({1, 30, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 20, 30, 6}, kClockModeLocal), 300, utc(2016, 3, 16, 1, 30, 7)},
+     noDateChange({1, 30, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 20, 30, 6}, ClockMode::Local), 300, utc(2016, 3, 16, 1, 30, 7)},
     {"west a minute before UTC midnight keeps the date",
-     noDateChange({23, 59, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 6}, kClockModeLocal), 300, utc(2016, 3, 15, 23, 59, 7)},
+     noDateChange({23, 59, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 6}, ClockMode::Local), 300, utc(2016, 3, 15, 23, 59, 7)},
     {"west at UTC midnight adds a day",
-     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 19, 0, 6}, kClockModeLocal), 300, utc(2016, 3, 16, 0, 0, 7)},
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 19, 0, 6}, ClockMode::Local), 300, utc(2016, 3, 16, 0, 0, 7)},
     {"date change and UTC mode together",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, kClockModeUtc), -600, utc(2016, 3, 14, 5, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Utc), -600, utc(2016, 3, 14, 5, 15, 7)},
     {"east date change over March 1st of a leap year",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 1, 1, 15, 2}, kClockModeLocal), -600, utc(2016, 2, 29, 15, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 1, 1, 15, 2}, ClockMode::Local), -600, utc(2016, 2, 29, 15, 15, 7)},
 
     // The hourly update at UTC midnight comes from the sentence stamped 23:59:59, while the
     // computer's clock, if right, still reads the minute before UTC midnight. The new UTC
     // date is still the one set, in every zone.
     {"midnight UTC beside a computer still short of it, UTC zone",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 23, 59, 59}, kClockModeLocal), 0, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 23, 59, 59}, ClockMode::Local), 0, utc(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer still short of it, east",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 9, 59, 59}, kClockModeLocal), -600, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 9, 59, 59}, ClockMode::Local), -600, utc(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer still short of it, west",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 59}, kClockModeLocal), 300, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 59}, ClockMode::Local), 300, utc(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer a moment past it, east",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 10, 0, 1}, kClockModeLocal), -600, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 10, 0, 1}, ClockMode::Local), -600, utc(2016, 3, 16, 0, 0, 0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateTable, testing::ValuesIn(kUpdateCases), testsupport::LegendName());
@@ -137,7 +136,7 @@ TEST(ClockUpdate, RunsOnlyWhenEdit1HoldsMoreThan15Characters)
     for (const std::size_t length : {std::size_t{0}, std::string("Bad data").size(), std::size_t{15}}) {
         testsupport::RecordingClock clock;
         testsupport::RecordingClockLog log;
-        ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {}, kClockModeLocal);
+        ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {}, ClockMode::Local);
         in.edit1Length = length;
         EXPECT_EQ(runClockUpdate(in, clock, log), UpdateResult::NotRun) << length;
         EXPECT_EQ(clock.biasReads, 0);
@@ -146,7 +145,7 @@ TEST(ClockUpdate, RunsOnlyWhenEdit1HoldsMoreThan15Characters)
     }
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog log;
-    ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal);
+    ClockUpdateInput in = gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local);
     in.edit1Length = 16;
     EXPECT_EQ(runClockUpdate(in, clock, log), UpdateResult::Updated);
 }
@@ -170,14 +169,14 @@ TEST(ClockUpdate, FieldsThatFormNoDateStopBeforeTheClockIsTouched)
         timesync::DateTimeSeparators separators;
         const char* message;
     } cases[] = {
-        {"typed into an empty window", gpsUpdate(RmcVariant::Long, {}, kClockModeLocal), {},
+        {"typed into an empty window", gpsUpdate(RmcVariant::Long, {}, ClockMode::Local), {},
          "'0/0/0 0:0:0.0' is not a valid date and time"},
-        {"damaged sentence, German separators", gpsUpdate(RmcVariant::Long, {99, 61, 62, 23, 13, 2094}, kClockModeUtc),
+        {"damaged sentence, German separators", gpsUpdate(RmcVariant::Long, {99, 61, 62, 23, 13, 2094}, ClockMode::Utc),
          {".", ":", ","}, "'2094.13.23 99:61:62,0' is not a valid date and time"},
-        {"Dutch wording", gpsUpdate(RmcVariant::Short, {12, 0, 60, 31, 4, 2016}, kClockModeLocal), {},
+        {"Dutch wording", gpsUpdate(RmcVariant::Short, {12, 0, 60, 31, 4, 2016}, ClockMode::Local), {},
          "''2016/4/31 12:0:60.0'' is not a valid date and time"},
         {"no date change with a month 13 from the GPS still sets nothing",
-         noDateChange({24, 0, 0, 1, 13, 2094}, {2016, 3, 15, 0, 0, 0}, kClockModeLocal), {},
+         noDateChange({24, 0, 0, 1, 13, 2094}, {2016, 3, 15, 0, 0, 0}, ClockMode::Local), {},
          "'2016/3/15 24:0:0.0' is not a valid date and time"},
     };
     for (const auto& c : cases) {
@@ -195,7 +194,7 @@ TEST(ClockUpdate, RefusedClockIsReportedNotThrown)
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog log;
     clock.refuse = true;
-    EXPECT_EQ(runClockUpdate(gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), clock, log),
+    EXPECT_EQ(runClockUpdate(gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), clock, log),
               UpdateResult::Refused);
     EXPECT_EQ(clock.records.size(), 1u);
     EXPECT_EQ(timesync::kUpdateFailedText, "Update failed");
@@ -248,21 +247,21 @@ TEST_P(LogTable, WritesOneEntryPerSetting)
 }
 
 const LogCase kLogCases[] = {
-    {"English Local, computer 1.25 s behind", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal),
+    {"English Local, computer 1.25 s behind", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local),
      -60, at(11, 59, 58, std::chrono::milliseconds{750}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1250)},
     {"English UTC east, right computer: the bias is the difference",
-     gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), -60, at(12, 0, 0), false,
+     gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), -60, at(12, 0, 0), false,
      entry(utc(2016, 3, 15, 11, 0, 0), true, -3'600'000)},
-    {"Dutch Local, computer 4 ms ahead", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0,
+    {"Dutch Local, computer 4 ms ahead", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
      at(12, 0, 1, std::chrono::milliseconds{4}), false, entry(utc(2016, 3, 15, 12, 0, 1), false, -4)},
-    {"Dutch UTC west", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeUtc), 300,
+    {"Dutch UTC west", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), 300,
      at(12, 0, 0, std::chrono::milliseconds{500}), false, entry(utc(2016, 3, 15, 17, 0, 1), true, 18'000'500)},
     {"part of a millisecond rounds to the nearest",
-     gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0,
+     gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
      at(11, 59, 59, std::chrono::microseconds{999'400}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1)},
-    {"refused with the system's reason", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, kClockModeLocal), 0,
+    {"refused with the system's reason", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
      at(12, 0, 0), true, entry(utc(2016, 3, 15, 12, 0, 1), false, 1000, kNotPermitted)},
-    {"a year further off than nanoseconds reach", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 9999}, kClockModeLocal),
+    {"a year further off than nanoseconds reach", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 9999}, ClockMode::Local),
      0, at(12, 0, 0), true, entry(utc(9999, 3, 15, 12, 0, 0), false, 251'919'072'000'000, kNotPermitted)},
 };
 
@@ -275,7 +274,7 @@ TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
     const double value = *timesync::tryEncodeDateTime({2024, 1, 1, 12, 0, 0, 700});
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog log;
-    EXPECT_TRUE(timesync::SetClock(value, clock, log, kClockModeLocal));
+    EXPECT_TRUE(timesync::SetClock(value, clock, log, ClockMode::Local));
     ASSERT_EQ(clock.records.size(), 1u);
     EXPECT_EQ(clock.records[0], utc(2024, 1, 1, 12, 0, 0));
 }
@@ -304,7 +303,7 @@ TEST(HourlyTrigger, FiresOnTheFullHourOfTheStoredTime)
         testsupport::RecordingClock clock;
         testsupport::RecordingClockLog log;
         if (timesync::isHourlyTrigger(gps)) {
-            ClockUpdateInput in = gpsUpdate(c.variant, gps, kClockModeLocal);
+            ClockUpdateInput in = gpsUpdate(c.variant, gps, ClockMode::Local);
             in.edit1Length = timesync::FormatGpsTime(gps).size();
             runClockUpdate(in, clock, log);
         }

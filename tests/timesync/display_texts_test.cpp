@@ -6,12 +6,11 @@
 
 namespace {
 
+using timesync::ClockMode;
 using timesync::ComputerTime;
 using timesync::FormatComputerTime;
 using timesync::FormatGpsTime;
 using timesync::GpsTime;
-using timesync::kClockModeLocal;
-using timesync::kClockModeUtc;
 
 TEST(DisplayTexts, TwoDigitsPadsShortTextsAndNeverCuts)
 {
@@ -24,9 +23,8 @@ TEST(DisplayTexts, TwoDigitsPadsShortTextsAndNeverCuts)
 TEST(DisplayTexts, ComputerTimeEndsWithTheClockMode)
 {
     const ComputerTime c{2016, 3, 7, 9, 5, 3};
-    EXPECT_EQ(FormatComputerTime(c, kClockModeLocal), "07/03/2016  09:05:03 Local");
-    EXPECT_EQ(FormatComputerTime(c, kClockModeUtc), "07/03/2016  09:05:03 UTC");
-    EXPECT_EQ(FormatComputerTime(c, -1), "07/03/2016  09:05:03 Local");  // nothing selected
+    EXPECT_EQ(FormatComputerTime(c, ClockMode::Local), "07/03/2016  09:05:03 Local");
+    EXPECT_EQ(FormatComputerTime(c, ClockMode::Utc), "07/03/2016  09:05:03 UTC");
 }
 
 TEST(DisplayTexts, GpsTimeIsAlwaysUtcAnd24Characters)
@@ -53,7 +51,7 @@ TEST(DisplayTexts, OutOfRangeFieldsAreShownWhole)
 {
     const GpsTime g{65535, 61, 7, 1, 13, 1991};
     EXPECT_EQ(FormatGpsTime(g), "01/13/1991  65535:61:07 UTC");
-    EXPECT_EQ(FormatComputerTime({5, 1, 2, 3, 4, 5}, kClockModeUtc), "02/01/5  03:04:05 UTC");
+    EXPECT_EQ(FormatComputerTime({5, 1, 2, 3, 4, 5}, ClockMode::Utc), "02/01/5  03:04:05 UTC");
 }
 
 }  // namespace
