@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "platform/qt/form_widgets.h"
+
 namespace solvane_nl {
 
 namespace {
@@ -68,13 +70,9 @@ TComSetupFrm::TComSetupFrm(const SetupChoices& choices, QWidget* parent)
     fill(lists_[4], kParityTexts, static_cast<int>(choices.parity));
     fill(lists_[5], kFlowControlTexts, static_cast<int>(choices.flowControl));
 
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("OkButton");
-    ok_->setGeometry(56, 212, 75, 25);
+    ok_ = platform::placeButton(this, "OkButton", "OK", {56, 212, 75, 25});
     ok_->setDefault(true);
-    cancel_ = new QPushButton("Cancel", this);
-    cancel_->setObjectName("CancelButton");
-    cancel_->setGeometry(142, 212, 75, 25);
+    cancel_ = platform::placeButton(this, "CancelButton", "Cancel", {142, 212, 75, 25});
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -31,15 +31,6 @@ int textWidth(const QLineEdit* box)
 
 }  // namespace
 
-QFont formFont()
-{
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 int fittingPixelSize(QFont font, const QStringList& texts, int width, int largest, int smallest)
 {
     for (int size = largest; size > smallest; --size) {

@@ -8,10 +8,6 @@ class QLineEdit;
 
 namespace solvane_nl {
 
-// The window's font: 8 points (11 pixels at 96 dots per inch) in the designed face, or where
-// that is missing a face of similar width, else the system's sans-serif face.
-QFont formFont();
-
 // The largest pixel size, from `largest` down to `smallest`, at which every text fits within
 // `width` pixels in `font`; `smallest` when none does.
 int fittingPixelSize(QFont font, const QStringList& texts, int width, int largest, int smallest);
@@ -22,7 +18,7 @@ int fittingPixelSize(QFont font, const QStringList& texts, int width, int larges
 void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples);
 
 // Makes the label's font as small as needed (down to 9 pixels) for its caption to fit within
-// `width` pixels, and sizes the label to its caption.
+// `width` pixels, and sizes the label to its caption (not below its minimum size).
 void fitLabelFont(QLabel* label, int width);
 
 }  // namespace solvane_nl

@@ -13,67 +13,15 @@
 #include <algorithm>
 
 #include "platform/qt/application.h"
-#include "platform/qt/first_activation.h"
 #include "platform/qt/bevel_panel.h"
+#include "platform/qt/first_activation.h"
+#include "platform/qt/form_widgets.h"
+#include "platform/qt/locale_separators.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
-#include "platform/qt/locale_separators.h"
 
 namespace solvane_nl {
-
-namespace {
-
-const QColor kSkyBlue(166, 202, 240);
-const QColor kHeadingBlue(0, 0, 255);
-
-// A label at its designed place. Labels size themselves to their caption, as designed ones
-// do, but never below the designed size.
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption, const QRect& designed)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    const QSize hint = label->sizeHint();
-    label->setGeometry(designed.x(), designed.y(), std::max(designed.width(), hint.width()),
-                       std::max(designed.height(), hint.height()));
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const QRect& designed)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(designed);
-    return button;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& designed)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(designed);
-    return edit;
-}
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
-// Sets a box's text and shows it from its start, as a box that is written to does, even
-// when the text is wider than the box.
-void setBoxText(QLineEdit* edit, const std::string& text)
-{
-    edit->setText(fromUtf8(text));
-    edit->setCursorPosition(0);
-}
-
-}  // namespace
 
 MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                        const timesync::LocalTimeSource& localTime, QWidget* parent)
@@ -83,11 +31,8 @@ MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock,
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, kSkyBlue);
-    setPalette(colours);
-    setAutoFillBackground(true);
-    setFont(formFont());
+    platform::fillBackground(*this, platform::clSkyBlue);
+    setFont(platform::qtFont(platform::kFormFont));
     fitOuterSize({});
 
     createControls();
@@ -100,24 +45,18 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createControls()
 {
     // In creation order; places are left, top, width, height within the parent.
-    Label1 = makeLabel(this, "Label1", "GPS", {155, 96, 44, 13});
-    Label2 = makeLabel(this, "Label2", "Computer", {320, 96, 67, 13});
-    Label3 = makeLabel(this, "Label3", "GPS / Computer tijd synchronisatie", {110, 16, 207, 20});
-    QFont heading = font();
-    heading.setBold(true);
-    heading.setPixelSize(16);  // 12 points
-    Label3->setFont(heading);
-    QPalette headingColours = Label3->palette();
-    headingColours.setColor(QPalette::WindowText, kHeadingBlue);
-    Label3->setPalette(headingColours);
+    Label1 = platform::placeLabel(this, "Label1", "GPS", {155, 96, 44, 13});
+    Label2 = platform::placeLabel(this, "Label2", "Computer", {320, 96, 67, 13});
+    Label3 = platform::placeLabel(this, "Label3", "GPS / Computer tijd synchronisatie", {110, 16, 207, 20});
+    Label3->setFont(platform::qtFont(platform::kHeadingFont));
+    platform::setColour(*Label3, QPalette::WindowText, platform::clBlue);
     // The heading ends short of the Config button, whatever face stands in.
     fitLabelFont(Label3, 424 - 110 - 8);
-    Label3->resize(std::max(207, Label3->width()), std::max(20, Label3->height()));
 
-    Button_Open = makeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
+    Button_Open = platform::placeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
     Button_Open->hide();
-    Button_Settings = makeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
-    Edit_Data = makeEdit(this, "Edit_Data", {270, 64, 145, 21});
+    Button_Settings = platform::placeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
+    Edit_Data = platform::placeEdit(this, "Edit_Data", {270, 64, 145, 21});
 
     Panel1 = new platform::BevelPanel(this);
     Panel1->setObjectName("Panel1");
@@ -127,17 +66,16 @@ void MainWindow::createControls()
     ComLed6 = new TComLed(Panel1);
     ComLed6->setObjectName("ComLed6");
     ComLed6->setGeometry(328, 8, 25, 25);
-    Label6 = makeLabel(Panel1, "Label6", "Data", {330, 32, 64, 13});
-    Label4 = makeLabel(Panel1, "Label4", "Laatste update", {88, 32, 62, 13});
-    Edit2 = makeEdit(Panel1, "Edit2", {48, 8, 153, 21});
-    setBoxText(Edit2, kNotYetSynchronisedText);
+    Label6 = platform::placeLabel(Panel1, "Label6", "Data", {330, 32, 64, 13});
+    Label4 = platform::placeLabel(Panel1, "Label4", "Laatste update", {88, 32, 62, 13});
+    Edit2 = platform::placeEdit(Panel1, "Edit2", {48, 8, 153, 21}, kNotYetSynchronisedText);
 
-    Bt_Store = makeButton(this, "Bt_Store", "Store", {0, 88, 75, 25});
+    Bt_Store = platform::placeButton(this, "Bt_Store", "Store", {0, 88, 75, 25});
     Bt_Store->hide();
-    Bt_Load = makeButton(this, "Bt_Load", "Load", {0, 120, 75, 25});
+    Bt_Load = platform::placeButton(this, "Bt_Load", "Load", {0, 120, 75, 25});
     Bt_Load->hide();
-    Edit1 = makeEdit(this, "Edit1", {96, 64, 153, 21});
-    Button1 = makeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
+    Edit1 = platform::placeEdit(this, "Edit1", {96, 64, 153, 21});
+    Button1 = platform::placeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
     // The texts the boxes are written show whole in them.
     fitBoxFont({Edit1, Edit_Data, Edit2}, {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC",
                                            kNotYetSynchronisedText, "Update failed", "Bad data"});
@@ -222,7 +160,7 @@ void MainWindow::fitOuterSize(const QMargins& frame)
 std::string MainWindow::Edit1Text() const
 {
     const std::string* held = texts_.held(kEdit1);
-    return held != nullptr ? *held : toUtf8(Edit1->text());
+    return held != nullptr ? *held : platform::toUtf8(Edit1->text());
 }
 
 void MainWindow::SetEdit1Text(const std::string& text)
@@ -233,7 +171,7 @@ void MainWindow::SetEdit1Text(const std::string& text)
 std::string MainWindow::EditDataText() const
 {
     const std::string* held = texts_.held(kEditData);
-    return held != nullptr ? *held : toUtf8(Edit_Data->text());
+    return held != nullptr ? *held : platform::toUtf8(Edit_Data->text());
 }
 
 void MainWindow::SetEditDataText(const std::string& text)
@@ -249,9 +187,9 @@ void MainWindow::SetEdit2Text(const std::string& text)
 void MainWindow::applyText(int box, const std::string& text)
 {
     switch (box) {
-    case kEdit1: setBoxText(Edit1, text); break;
-    case kEditData: setBoxText(Edit_Data, text); break;
-    case kEdit2: setBoxText(Edit2, text); break;
+    case kEdit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;
+    case kEditData: platform::setBoxText(*Edit_Data, platform::fromUtf8(text)); break;
+    case kEdit2: platform::setBoxText(*Edit2, platform::fromUtf8(text)); break;
     }
 }
 
@@ -267,7 +205,7 @@ bool MainWindow::ButtonOpenExists() const
 
 void MainWindow::SetButtonOpenCaption(const std::string& caption)
 {
-    Button_Open->setText(fromUtf8(caption));
+    Button_Open->setText(platform::fromUtf8(caption));
 }
 
 void MainWindow::SetComLed6Signal(bool lit)

@@ -3,12 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 
 #include "platform/qt/application.h"
 #include "platform/qt/first_activation.h"
-#include "solvane/qt/form_style.h"
+#include "platform/qt/form_widgets.h"
 
 namespace solvane {
 
@@ -31,14 +30,6 @@ QComboBox* makeCombo(QWidget* parent, const char* name, QRect place, const QStri
     return box;
 }
 
-void makeLabel(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->adjustSize();
-}
-
 }  // namespace
 
 ComportDialog::ComportDialog(QWidget* mainWindow, TForm1& mainForm, platform::Application& application)
@@ -46,30 +37,28 @@ ComportDialog::ComportDialog(QWidget* mainWindow, TForm1& mainForm, platform::Ap
 {
     setObjectName("Form2");
     setWindowTitle("Comport");
-    setFont(formFont("Tahoma", 11));
+    setFont(platform::qtFont(platform::kDialogFont));
     resize(kClientWidth, kClientHeight);
 
     ComboBox5 = makeCombo(this, "ComboBox5", {8, 8, 73, 21}, {});
     ComboBox5->setEditText("COM1");
-    makeLabel(this, "Label5", "Port", {8, 27, 19, 14});
+    platform::placeLabel(this, "Label5", "Port", {8, 27, 19, 14});
     ComboBox1 = makeCombo(this, "ComboBox1", {112, 8, 61, 21},
                           {"1200", "2400", "4800", "9600", "19200", "38400", "57600"});
     ComboBox1->setEditText("4800");
-    makeLabel(this, "Label1", "Baud", {112, 27, 24, 13});
+    platform::placeLabel(this, "Label1", "Baud", {112, 27, 24, 13});
     ComboBox2 = makeCombo(this, "ComboBox2", {8, 55, 73, 21}, {"7", "8"});
     ComboBox2->setCurrentIndex(1);
-    makeLabel(this, "Label2", "Data bits", {8, 74, 43, 13});
+    platform::placeLabel(this, "Label2", "Data bits", {8, 74, 43, 13});
     ComboBox3 = makeCombo(this, "ComboBox3", {112, 55, 61, 21}, {"1", "2"});
     ComboBox3->setCurrentIndex(0);
-    makeLabel(this, "Label3", "Stop bits", {112, 74, 42, 13});
+    platform::placeLabel(this, "Label3", "Stop bits", {112, 74, 42, 13});
     ComboBox4 = makeCombo(this, "ComboBox4", {8, 101, 72, 21}, {"None", "Odd", "Even", "Mark", "Space"});
     ComboBox4->setCurrentIndex(0);
-    makeLabel(this, "Label4", "Parity", {8, 120, 28, 13});
+    platform::placeLabel(this, "Label4", "Parity", {8, 120, 28, 13});
 
-    Button1 = new QPushButton("Select", this);
-    Button1->setObjectName("Button1");
+    Button1 = platform::placeButton(this, "Button1", "Select", {112, 99, 61, 25});
     Button1->setToolTip("Save to INI file");
-    Button1->setGeometry(112, 99, 61, 25);
 
     CheckBox1 = new QCheckBox("No date change", this);
     CheckBox1->setObjectName("CheckBox1");

@@ -12,10 +12,10 @@
 #include <QScreen>
 
 #include "platform/qt/application.h"
-#include "platform/qt/first_activation.h"
 #include "platform/qt/bevel_panel.h"
+#include "platform/qt/first_activation.h"
+#include "platform/qt/form_widgets.h"
 #include "solvane/qt/comport_dialog.h"
-#include "solvane/qt/form_style.h"
 
 namespace solvane {
 
@@ -23,18 +23,6 @@ namespace {
 
 constexpr int kClientWidth = 528;
 constexpr int kClientHeight = 227;
-
-QString qt(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(role, colour);
-    widget.setPalette(palette);
-}
 
 }  // namespace
 
@@ -74,55 +62,26 @@ MainWindow::MainWindow(platform::Application& application, const MainFormEnviron
 
 MainWindow::~MainWindow() = default;
 
-QLabel* MainWindow::label(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* control = new QLabel(caption, parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    control->adjustSize();  // labels size themselves to their caption
-    return control;
-}
-
-QLineEdit* MainWindow::edit(QWidget* parent, const char* name, const QString& text, QRect place)
-{
-    auto* control = new QLineEdit(text, parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    control->setCursorPosition(0);
-    return control;
-}
-
-QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* control = new QPushButton(caption, parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
 void MainWindow::buildControls()
 {
     // The client area below the menu bar, where the design's places count from.
     auto* client = new QWidget(this);
     client->setObjectName("ClientArea");
     client->setMinimumSize(kClientWidth, kClientHeight);
-    client->setAutoFillBackground(true);
-    setColour(*client, QPalette::Window, clSkyBlue);
-    client->setFont(formFont("MS Sans Serif", 11));
+    platform::fillBackground(*client, platform::clSkyBlue);
+    client->setFont(platform::qtFont(platform::kFormFont));
     setCentralWidget(client);
 
-    Label3 = new QLabel("GPS time synchronisation", client);
-    Label3->setObjectName("Label3");
-    Label3->setFont(formFont("MS Sans Serif", 13, /*bold=*/true));
-    setColour(*Label3, QPalette::WindowText, clBlue);
-    Label3->setGeometry(96, 8, 177, 16);
+    Label3 = platform::placeLabel(client, "Label3", "GPS time synchronisation", {96, 8, 177, 16});
+    Label3->setFont(platform::qtFont(platform::kStatusLineFont));
+    platform::setColour(*Label3, QPalette::WindowText, platform::clBlue);
     Label3->adjustSize();
 
-    Label5 = label(client, "Label5", "(Must be run as administrator)", {192, 29, 138, 13});
-    Edit1 = edit(client, "Edit1", "", {96, 56, 153, 21});
-    Edit_Data = edit(client, "Edit_Data", "", {273, 56, 145, 21});
-    Label1 = label(client, "Label1", "GPS time", {96, 83, 44, 13});
-    Label2 = label(client, "Label2", "Computer date/time", {273, 83, 93, 13});
+    Label5 = platform::placeLabel(client, "Label5", "(Must be run as administrator)", {192, 29, 138, 13});
+    Edit1 = platform::placeEdit(client, "Edit1", {96, 56, 153, 21});
+    Edit_Data = platform::placeEdit(client, "Edit_Data", {273, 56, 145, 21});
+    Label1 = platform::placeLabel(client, "Label1", "GPS time", {96, 83, 44, 13});
+    Label2 = platform::placeLabel(client, "Label2", "Computer date/time", {273, 83, 93, 13});
 
     RadioGroup1 = new QGroupBox("UTC/Local", client);
     RadioGroup1->setObjectName("RadioGroup1");
@@ -137,23 +96,22 @@ void MainWindow::buildControls()
     }
     radioItems_->button(1)->setChecked(true);  // "Local"
 
-    Button1 = button(client, "Button1", "Update time", {224, 112, 75, 25});
+    Button1 = platform::placeButton(client, "Button1", "Update time", {224, 112, 75, 25});
 
     Panel1 = new platform::BevelPanel(client);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, 143, 529, 79);
-    Edit2 = edit(Panel1, "Edit2", "Not yet updated", {96, 8, 153, 21});
-    Edit3 = edit(Panel1, "Edit3", "", {272, 8, 249, 21});
-    Button_Open = button(Panel1, "Button_Open", "Open", {15, 8, 75, 25});
-    Button_close = button(Panel1, "Button_close", "Close", {15, 39, 75, 25});
+    Edit2 = platform::placeEdit(Panel1, "Edit2", {96, 8, 153, 21}, "Not yet updated");
+    Edit3 = platform::placeEdit(Panel1, "Edit3", {272, 8, 249, 21});
+    Button_Open = platform::placeButton(Panel1, "Button_Open", "Open", {15, 8, 75, 25});
+    Button_close = platform::placeButton(Panel1, "Button_close", "Close", {15, 39, 75, 25});
     Button_close->setEnabled(false);
-    Label4 = label(Panel1, "Label4", "Last updated", {136, 40, 62, 13});
-    Label6 = label(Panel1, "Label6", "Receive data", {353, 40, 64, 13});
+    Label4 = platform::placeLabel(Panel1, "Label4", "Last updated", {136, 40, 62, 13});
+    Label6 = platform::placeLabel(Panel1, "Label6", "Receive data", {353, 40, 64, 13});
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName("Panel2");
     Panel2->setGeometry(432, 40, 17, 14);
-    Panel2->setAutoFillBackground(true);
-    setColour(*Panel2, QPalette::Window, clRed);
+    platform::fillBackground(*Panel2, platform::clRed);
     Panel2->hide();
 
     QWidget::setTabOrder(Edit_Data, Edit2);
@@ -209,12 +167,12 @@ std::string MainWindow::text(Text control) const
     if (const std::string* held = texts_.held(static_cast<int>(control)))
         return *held;
     switch (control) {
-    case Text::Edit1: return Edit1->text().toStdString();
-    case Text::Edit_Data: return Edit_Data->text().toStdString();
-    case Text::Edit2: return Edit2->text().toStdString();
-    case Text::Edit3: return Edit3->text().toStdString();
-    case Text::Label1: return Label1->text().toStdString();
-    case Text::Label3: return Label3->text().toStdString();
+    case Text::Edit1: return platform::toUtf8(Edit1->text());
+    case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
+    case Text::Edit2: return platform::toUtf8(Edit2->text());
+    case Text::Edit3: return platform::toUtf8(Edit3->text());
+    case Text::Label1: return platform::toUtf8(Label1->text());
+    case Text::Label3: return platform::toUtf8(Label3->text());
     }
     return {};
 }
@@ -226,19 +184,15 @@ void MainWindow::setText(Text control, const std::string& text)
 
 void MainWindow::applyText(Text control, const std::string& text)
 {
-    auto setEdit = [&](QLineEdit* box) {
-        box->setText(qt(text));
-        box->setCursorPosition(0);  // show the beginning of a long line
-    };
     auto setLabel = [&](QLabel* label) {
-        label->setText(qt(text));
+        label->setText(platform::fromUtf8(text));
         label->adjustSize();
     };
     switch (control) {
-    case Text::Edit1: setEdit(Edit1); break;
-    case Text::Edit_Data: setEdit(Edit_Data); break;
-    case Text::Edit2: setEdit(Edit2); break;
-    case Text::Edit3: setEdit(Edit3); break;
+    case Text::Edit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;
+    case Text::Edit_Data: platform::setBoxText(*Edit_Data, platform::fromUtf8(text)); break;
+    case Text::Edit2: platform::setBoxText(*Edit2, platform::fromUtf8(text)); break;
+    case Text::Edit3: platform::setBoxText(*Edit3, platform::fromUtf8(text)); break;
     case Text::Label1: setLabel(Label1); break;
     case Text::Label3: setLabel(Label3); break;
     }

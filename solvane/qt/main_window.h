@@ -46,9 +46,6 @@ private:
     void buildMenu();
     void connectEvents();
     void applyText(Text control, const std::string& text);
-    QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect place);
-    QLineEdit* edit(QWidget* parent, const char* name, const QString& text, QRect place);
-    QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place);
 
     // MainFormControls
     std::string text(Text control) const override;
