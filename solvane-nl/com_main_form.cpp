@@ -10,6 +10,8 @@ namespace solvane_nl {
 
 namespace {
 
+using Text = MainFormControls::Text;
+
 // Characters in a UTF-8 text: every byte but the continuation bytes starts one.
 std::size_t characterCount(const std::string& text)
 {
@@ -33,7 +35,7 @@ TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesyn
     ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };
     ComPort.OnAfterOpen = [this] { ComPortOpen(); };
     ComPort.OnAfterClose = [this] { ComPortClose(); };
-    ComPort.OnRxSignal = [this](bool lit) { controls_.SetComLed6Signal(lit); };
+    ComPort.OnRxSignal = [this](bool lit) { controls_.setComLed6Signal(lit); };
     ComPort.OnConnectionLost = [this](const ComPortError& error) { ComPortConnectionLost(error); };
 }
 
@@ -60,7 +62,7 @@ void TForm1::Button_OpenClick()
 void TForm1::Button_SettingsClick()
 {
     const SetupChoices choices = setupChoicesFor(ComPort);
-    if (const auto picked = controls_.ShowSetupDialog(choices))
+    if (const auto picked = controls_.showSetupDialog(choices))
         applySetupChoices(ComPort, *picked);
 }
 
@@ -86,7 +88,7 @@ void TForm1::Bt_StoreClick()
 void TForm1::Button1Click()
 {
     timesync::ClockUpdateInput input;
-    input.edit1Length = characterCount(controls_.Edit1Text());
+    input.edit1Length = characterCount(controls_.text(Text::Edit1));
     input.gpsTime = gpsTime_;
     input.saveTime = false;
     input.clockMode = clockMode();
@@ -96,45 +98,45 @@ void TForm1::Button1Click()
     case timesync::UpdateResult::NotRun:
         break;
     case timesync::UpdateResult::Updated:
-        controls_.SetEdit2Text(controls_.EditDataText());
+        controls_.setText(Text::Edit2, controls_.text(Text::Edit_Data));
         break;
     case timesync::UpdateResult::Refused:
-        controls_.SetEditDataText(std::string(timesync::kUpdateFailedText));
+        controls_.setText(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
         break;
     }
 }
 
 timesync::ClockMode TForm1::clockMode() const
 {
-    return timesync::clockModeOfItemIndex(controls_.RadioGroup1ItemIndex());
+    return timesync::clockModeOfItemIndex(controls_.radioGroup1ItemIndex());
 }
 
 void TForm1::ComPortOpen()
 {
-    controls_.SetButtonOpenCaption("Close");
+    controls_.setButtonOpenCaption("Close");
 }
 
 void TForm1::ComPortClose()
 {
-    if (controls_.ButtonOpenExists())
-        controls_.SetButtonOpenCaption("Open");
+    if (controls_.buttonOpenExists())
+        controls_.setButtonOpenCaption("Open");
 }
 
 void TForm1::ComPortConnectionLost(const ComPortError& error)
 {
-    controls_.ShowErrorLater(std::make_exception_ptr(error));
+    controls_.showErrorLater(std::make_exception_ptr(error));
 }
 
 void TForm1::ComDataPacket1Packet(const std::string& packet)
 {
     if (!timesync::ExtractRmcTime(packet, timesync::RmcVariant::Short, gpsTime_)) {
-        controls_.SetEdit1Text(kBadDataText);
+        controls_.setText(Text::Edit1, kBadDataText);
         return;
     }
-    controls_.SetEdit1Text(timesync::FormatGpsTime(gpsTime_));
+    controls_.setText(Text::Edit1, timesync::FormatGpsTime(gpsTime_));
     timesync::ComputerTime computerTime;
     timesync::CaptureComputerTime(localTime_, computerTime);
-    controls_.SetEditDataText(timesync::FormatComputerTime(computerTime, clockMode()));
+    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(computerTime, clockMode()));
     if (timesync::isHourlyTrigger(gpsTime_))
         Button1Click();
 }

@@ -14,33 +14,37 @@ namespace solvane_nl {
 // place. Texts are UTF-8. Called on the UI thread only.
 class MainFormControls {
 public:
+    // The boxes whose text the behaviour touches.
+    enum class Text {
+        Edit1,      // GPS date and time, "Bad data"; the user may type into it
+        Edit_Data,  // computer date and time, "Update failed"
+        Edit2,      // last update
+    };
+
     virtual ~MainFormControls() = default;
 
-    virtual std::string Edit1Text() const = 0;
-    virtual void SetEdit1Text(const std::string& text) = 0;
-    virtual std::string EditDataText() const = 0;
-    virtual void SetEditDataText(const std::string& text) = 0;
-    virtual void SetEdit2Text(const std::string& text) = 0;
+    virtual std::string text(Text control) const = 0;
+    virtual void setText(Text control, const std::string& text) = 0;
 
-    // The item index of RadioGroup1: 0 "UTC", 1 "Local", -1 when none is chosen.
-    virtual int RadioGroup1ItemIndex() const = 0;
+    // The item index of RadioGroup1 (0 "UTC", 1 "Local", -1 none).
+    virtual int radioGroup1ItemIndex() const = 0;
 
     // Button_Open, the hidden button that toggles the port. The window may take it down
-    // before the port's last close event arrives; then ButtonOpenExists() is false.
-    virtual bool ButtonOpenExists() const = 0;
-    virtual void SetButtonOpenCaption(const std::string& caption) = 0;
+    // before the port's last close event arrives; then buttonOpenExists() is false.
+    virtual bool buttonOpenExists() const = 0;
+    virtual void setButtonOpenCaption(const std::string& caption) = 0;
 
     // The lamp ComLed6 follows the port's received-data signal.
-    virtual void SetComLed6Signal(bool lit) = 0;
+    virtual void setComLed6Signal(bool lit) = 0;
 
     // Shows the Config dialog modally with the lists and preselections of `choices`. On OK
     // the same lists with the user's picks; nothing on Cancel or when the dialog is closed
     // by its frame.
-    virtual std::optional<SetupChoices> ShowSetupDialog(const SetupChoices& choices) = 0;
+    virtual std::optional<SetupChoices> showSetupDialog(const SetupChoices& choices) = 0;
 
     // Shows an error that arose outside a window handler (the receiver vanished) in the
     // application's error box, once the current event has been handled.
-    virtual void ShowErrorLater(std::exception_ptr error) = 0;
+    virtual void showErrorLater(std::exception_ptr error) = 0;
 };
 
 }  // namespace solvane_nl

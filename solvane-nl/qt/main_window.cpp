@@ -157,68 +157,58 @@ void MainWindow::fitOuterSize(const QMargins& frame)
     move(DesignedFrame.topLeft());
 }
 
-std::string MainWindow::Edit1Text() const
+std::string MainWindow::text(Text control) const
 {
-    const std::string* held = texts_.held(kEdit1);
-    return held != nullptr ? *held : platform::toUtf8(Edit1->text());
+    if (const std::string* held = texts_.held(static_cast<int>(control)))
+        return *held;
+    switch (control) {
+    case Text::Edit1: return platform::toUtf8(Edit1->text());
+    case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
+    case Text::Edit2: return platform::toUtf8(Edit2->text());
+    }
+    return {};
 }
 
-void MainWindow::SetEdit1Text(const std::string& text)
+void MainWindow::setText(Text control, const std::string& text)
 {
-    texts_.set(kEdit1, text);
+    texts_.set(static_cast<int>(control), text);
 }
 
-std::string MainWindow::EditDataText() const
+void MainWindow::applyText(Text control, const std::string& text)
 {
-    const std::string* held = texts_.held(kEditData);
-    return held != nullptr ? *held : platform::toUtf8(Edit_Data->text());
-}
-
-void MainWindow::SetEditDataText(const std::string& text)
-{
-    texts_.set(kEditData, text);
-}
-
-void MainWindow::SetEdit2Text(const std::string& text)
-{
-    texts_.set(kEdit2, text);
-}
-
-void MainWindow::applyText(int box, const std::string& text)
-{
-    switch (box) {
-    case kEdit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;
-    case kEditData: platform::setBoxText(*Edit_Data, platform::fromUtf8(text)); break;
-    case kEdit2: platform::setBoxText(*Edit2, platform::fromUtf8(text)); break;
+    switch (control) {
+    case Text::Edit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;
+    case Text::Edit_Data: platform::setBoxText(*Edit_Data, platform::fromUtf8(text)); break;
+    case Text::Edit2: platform::setBoxText(*Edit2, platform::fromUtf8(text)); break;
     }
 }
 
-int MainWindow::RadioGroup1ItemIndex() const
+int MainWindow::radioGroup1ItemIndex() const
 {
     return radioItems_->checkedId();
 }
 
-bool MainWindow::ButtonOpenExists() const
+bool MainWindow::buttonOpenExists() const
 {
     return !Button_Open.isNull();
 }
 
-void MainWindow::SetButtonOpenCaption(const std::string& caption)
+void MainWindow::setButtonOpenCaption(const std::string& caption)
 {
     Button_Open->setText(platform::fromUtf8(caption));
 }
 
-void MainWindow::SetComLed6Signal(bool lit)
+void MainWindow::setComLed6Signal(bool lit)
 {
     ComLed6->setSignal(lit);
 }
 
-std::optional<SetupChoices> MainWindow::ShowSetupDialog(const SetupChoices& choices)
+std::optional<SetupChoices> MainWindow::showSetupDialog(const SetupChoices& choices)
 {
     return runSetupDialog(choices, this);
 }
 
-void MainWindow::ShowErrorLater(std::exception_ptr error)
+void MainWindow::showErrorLater(std::exception_ptr error)
 {
     QTimer::singleShot(0, this, [this, error] { app_.showError(error); });
 }

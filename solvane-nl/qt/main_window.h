@@ -27,12 +27,14 @@ class TComLed;
 // The main window "Solvane" of the Dutch edition, as a Qt widget: it builds the controls
 // under their designer names (objectName "Edit1", "Button1", ...), forwards their events to
 // its TForm1 under the application's guard, and lets TForm1 read and write the controls.
+// MainFormControls is its behaviour's view of it and nobody else's, hence private: others
+// reach the window through its widgets and form(), never around the behaviour.
 //
 // Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
 // (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
 // the application object, the clock, its log and the local time source are the caller's and
 // must outlive it. UI thread only.
-class MainWindow : public QWidget, public MainFormControls {
+class MainWindow : public QWidget, private MainFormControls {
     Q_OBJECT
 public:
     static constexpr QRect DesignedFrame{333, 189, 544, 269};
@@ -43,19 +45,6 @@ public:
 
     TForm1& form() { return form_; }
     TComLed& comLed6() const { return *ComLed6; }
-
-    // MainFormControls
-    std::string Edit1Text() const override;
-    void SetEdit1Text(const std::string& text) override;
-    std::string EditDataText() const override;
-    void SetEditDataText(const std::string& text) override;
-    void SetEdit2Text(const std::string& text) override;
-    int RadioGroup1ItemIndex() const override;
-    bool ButtonOpenExists() const override;
-    void SetButtonOpenCaption(const std::string& caption) override;
-    void SetComLed6Signal(bool lit) override;
-    std::optional<SetupChoices> ShowSetupDialog(const SetupChoices& choices) override;
-    void ShowErrorLater(std::exception_ptr error) override;
 
 protected:
     // FormClose: the settings are stored; when that fails the close is abandoned.
@@ -68,11 +57,19 @@ protected:
 private:
     void createControls();
     void connectControls();
-    // The boxes whose texts TForm1 writes, as DeferredTexts numbers them.
-    enum Box { kEdit1, kEditData, kEdit2 };
-    void applyText(int box, const std::string& text);
+    void applyText(Text control, const std::string& text);
     // Sizes the window so that its outer size, frame included, is the designed one.
     void fitOuterSize(const QMargins& frame);
+
+    // MainFormControls
+    std::string text(Text control) const override;
+    void setText(Text control, const std::string& text) override;
+    int radioGroup1ItemIndex() const override;
+    bool buttonOpenExists() const override;
+    void setButtonOpenCaption(const std::string& caption) override;
+    void setComLed6Signal(bool lit) override;
+    std::optional<SetupChoices> showSetupDialog(const SetupChoices& choices) override;
+    void showErrorLater(std::exception_ptr error) override;
 
     platform::Application& app_;
 
@@ -100,7 +97,9 @@ private:
     QSize fittedSize_;      // the size given then
 
     // The texts that the handling of a received sentence writes are made once a display frame.
-    platform::FrameTexts texts_{[this](int box, const std::string& text) { applyText(box, text); }};
+    platform::FrameTexts texts_{[this](int control, const std::string& text) {
+        applyText(static_cast<Text>(control), text);
+    }};
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

@@ -26,6 +26,8 @@ namespace solvane {
 // The English edition's main window, TForm1: the Qt shell that builds the controls of the
 // design and hands every event to the behaviour (TForm1 of com_main_form.h), each through the
 // application's error box guard. The controls carry their design names as object names.
+// MainFormControls is its behaviour's view of it and nobody else's, hence private: others
+// reach the window through its widgets and form(), never around the behaviour.
 //
 // Owns its controls and the behaviour, and through it the serial component. The application
 // object and the environment's clocks must outlive it. UI thread only.

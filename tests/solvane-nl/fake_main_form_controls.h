@@ -19,30 +19,44 @@ struct FakeMainFormControls : solvane_nl::MainFormControls {
     std::string editData;
     std::string edit2 = solvane_nl::kNotYetSynchronisedText;
     int itemIndex = 1;
-    bool buttonOpenExists = true;
+    bool hasButtonOpen = true;
     std::string buttonOpenCaption = "Open";
     bool lampSignal = false;
     std::function<std::optional<solvane_nl::SetupChoices>(const solvane_nl::SetupChoices&)> dialog;
     std::vector<solvane_nl::SetupChoices> dialogsShown;
     std::vector<std::string> errors;
 
-    std::string Edit1Text() const override { return edit1; }
-    void SetEdit1Text(const std::string& text) override { edit1 = text; }
-    std::string EditDataText() const override { return editData; }
-    void SetEditDataText(const std::string& text) override { editData = text; }
-    void SetEdit2Text(const std::string& text) override { edit2 = text; }
-    int RadioGroup1ItemIndex() const override { return itemIndex; }
-    bool ButtonOpenExists() const override { return buttonOpenExists; }
-    void SetButtonOpenCaption(const std::string& caption) override { buttonOpenCaption = caption; }
-    void SetComLed6Signal(bool lit) override { lampSignal = lit; }
+    std::string text(Text control) const override
+    {
+        switch (control) {
+        case Text::Edit1: return edit1;
+        case Text::Edit_Data: return editData;
+        case Text::Edit2: return edit2;
+        }
+        return {};
+    }
 
-    std::optional<solvane_nl::SetupChoices> ShowSetupDialog(const solvane_nl::SetupChoices& choices) override
+    void setText(Text control, const std::string& text) override
+    {
+        switch (control) {
+        case Text::Edit1: edit1 = text; break;
+        case Text::Edit_Data: editData = text; break;
+        case Text::Edit2: edit2 = text; break;
+        }
+    }
+
+    int radioGroup1ItemIndex() const override { return itemIndex; }
+    bool buttonOpenExists() const override { return hasButtonOpen; }
+    void setButtonOpenCaption(const std::string& caption) override { buttonOpenCaption = caption; }
+    void setComLed6Signal(bool lit) override { lampSignal = lit; }
+
+    std::optional<solvane_nl::SetupChoices> showSetupDialog(const solvane_nl::SetupChoices& choices) override
     {
         dialogsShown.push_back(choices);
         return dialog ? dialog(choices) : std::nullopt;
     }
 
-    void ShowErrorLater(std::exception_ptr error) override { errors.push_back(platform::errorBoxText(error)); }
+    void showErrorLater(std::exception_ptr error) override { errors.push_back(platform::errorBoxText(error)); }
 };
 
 }  // namespace solvane_nl_test

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "tests/solvane-nl/qt/main_window_fixture.h"
+#include "tests/solvane-nl/sentences.h"
 
 namespace {
 
+using solvane_nl_test::gga;
 using solvane_nl_test::MainWindowTest;
+using solvane_nl_test::rmc;
 
 struct Placed {
     const char* name;
@@ -108,9 +111,14 @@ TEST_F(MainWindowLayoutTest, ControlsHaveTheirDesignedPlacesCaptionsAndVisibilit
     EXPECT_EQ(items[1]->text().toStdString(), "Local");
     EXPECT_FALSE(items[0]->isChecked());
     EXPECT_TRUE(items[1]->isChecked());
-    EXPECT_EQ(window->RadioGroup1ItemIndex(), 1);
+    // The behaviour reads the chosen item: "Local" at start, "UTC" once the user picks it.
+    ASSERT_TRUE(send(rmc("123519.00", "230394") + gga("123519.00")));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return text("Edit_Data") == "07/03/2016  09:05:03 Local"; }))
+        << text("Edit_Data");
     items[0]->click();
-    EXPECT_EQ(window->RadioGroup1ItemIndex(), 0);
+    ASSERT_TRUE(send(rmc("123520.00", "230394") + gga("123520.00")));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return text("Edit_Data") == "07/03/2016  09:05:03 UTC"; }))
+        << text("Edit_Data");
 }
 
 // The hidden buttons take no focus; Tab runs Button_Settings, Edit_Data, Edit2 (in Panel1),
