@@ -1,13 +1,11 @@
 #pragma once
 
-#include <exception>
 #include <string>
 
 namespace solvane {
 
 // What the main window's behaviour asks of the application object besides its controls: the
-// help system and the application-wide error box. The Qt program hands these on to
-// platform::Application. UI thread only.
+// help system. The Qt program hands it on to platform::Application. UI thread only.
 class ApplicationServices {
 public:
     // The help command that asks for the help file's contents.
@@ -21,9 +19,6 @@ public:
     // Asks the help system for `command` on the help file; a file that cannot be shown is
     // reported by the help system itself.
     virtual void helpCommand(int command, int data) = 0;
-
-    // Shows an error as the error box shows an exception that escaped a handler.
-    virtual void showError(const std::exception_ptr& error) = 0;
 };
 
 }  // namespace solvane

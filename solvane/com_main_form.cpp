@@ -183,7 +183,7 @@ timesync::ClockMode TForm1::clockMode() const
 void TForm1::ZylSerialPort1ConnectionLost(TZylSerialPort& /*Sender*/, const EZylSerialPortException& Error)
 {
     controls_.setPortButtons(true, false);
-    application_.showError(std::make_exception_ptr(Error));
+    controls_.showErrorLater(std::make_exception_ptr(Error));
 }
 
 }  // namespace solvane

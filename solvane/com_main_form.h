@@ -90,7 +90,7 @@ public:
     void Button1Click();
 
     // The receiver vanished while the port was open (the component has closed it): the
-    // buttons switch to the closed state and the error box shows why.
+    // buttons switch to the closed state and the error box shows why, after this event.
     void ZylSerialPort1ConnectionLost(TZylSerialPort& Sender, const EZylSerialPortException& Error);
 
 private:

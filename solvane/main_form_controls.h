@@ -1,12 +1,14 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace solvane {
 
-// The controls of the main window that its behaviour (TForm1) reads and writes. The Qt window
-// implements it over its widgets; tests may implement it over plain fields. Texts are UTF-8.
-// Called on the UI thread only.
+// The controls of the main window that its behaviour (TForm1) reads and writes, and the two
+// things it asks of the window system: the Comport dialog and an error box that does not come
+// from a handler. The Qt window implements it over its widgets; tests may implement it over
+// plain fields. Texts are UTF-8. Called on the UI thread only.
 class MainFormControls {
 public:
     // The boxes and labels whose text the behaviour touches.
@@ -34,6 +36,10 @@ public:
 
     // Creates the Comport dialog, shows it modally, and destroys it when it has closed.
     virtual void showComportDialog() = 0;
+
+    // Shows an error that arose outside a window handler (the receiver vanished) in the
+    // application's error box, once the current event has been handled.
+    virtual void showErrorLater(std::exception_ptr error) = 0;
 };
 
 }  // namespace solvane

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -100,6 +101,11 @@ bool Application::guard(const std::function<void()>& handler)
 void Application::showError(const std::exception_ptr& error)
 {
     showMessageBox({MessageBoxRequest::Icon::Error, title(), errorBoxText(error)});
+}
+
+void Application::showErrorLater(const std::exception_ptr& error, const QObject& window)
+{
+    QTimer::singleShot(0, &window, [this, error] { showError(error); });
 }
 
 void Application::setMessageBoxSink(MessageBoxSink sink)

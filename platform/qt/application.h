@@ -12,6 +12,7 @@
 #include <utility>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -87,6 +88,11 @@ public:
     // Shows an exception caught elsewhere as the error box shows an escaped one: its message
     // with the full-stop rule, the error icon, one OK button, the title as caption.
     void showError(const std::exception_ptr& error);
+
+    // Shows an error that arose outside a handler (a serial event) as showError() does, once
+    // the current event has been handled, so that no modal box runs inside the event that
+    // raised it; nothing is shown when `window`, the window it concerns, is gone by then.
+    void showErrorLater(const std::exception_ptr& error, const QObject& window);
 
     // Every message box of the program (the error box and the messages about help) goes
     // through this sink; the real one is showModalMessageBox. Tests install a recorder. An

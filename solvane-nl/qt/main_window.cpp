@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -210,7 +209,7 @@ std::optional<SetupChoices> MainWindow::showSetupDialog(const SetupChoices& choi
 
 void MainWindow::showErrorLater(std::exception_ptr error)
 {
-    QTimer::singleShot(0, this, [this, error] { app_.showError(error); });
+    app_.showErrorLater(error, *this);
 }
 
 }  // namespace solvane_nl

@@ -38,8 +38,6 @@ public:
         application_.helpCommand(static_cast<platform::HelpCommand>(command), data);
     }
 
-    void showError(const std::exception_ptr& error) override { application_.showError(error); }
-
 private:
     platform::Application& application_;
 };
@@ -225,6 +223,11 @@ void MainWindow::showComportDialog()
 {
     ComportDialog dialog(this, *form_, application_);
     dialog.exec();
+}
+
+void MainWindow::showErrorLater(std::exception_ptr error)
+{
+    application_.showErrorLater(error, *this);
 }
 
 }  // namespace solvane

@@ -56,6 +56,7 @@ private:
     void setPortButtons(bool openEnabled, bool closeEnabled) override;
     void setPanel2Visible(bool visible) override;
     void showComportDialog() override;
+    void showErrorLater(std::exception_ptr error) override;
 
     platform::Application& application_;
     std::unique_ptr<Services> services_;

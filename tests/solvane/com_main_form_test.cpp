@@ -47,12 +47,12 @@ struct FakeControls : MainFormControls {
     }
     void setPanel2Visible(bool) override {}
     void showComportDialog() override { ++dialogs; }
+    void showErrorLater(std::exception_ptr) override {}
 };
 
 struct NoApplication : solvane::ApplicationServices {
     void setHelpFile(const std::string&) override {}
     void helpCommand(int, int) override {}
-    void showError(const std::exception_ptr&) override {}
 };
 
 class ComMainFormTest : public testing::Test {

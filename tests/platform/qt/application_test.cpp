@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +109,22 @@ TEST_F(ApplicationTest, GuardSaysWhetherTheHandlerReturnedNormally)
     EXPECT_TRUE(app.guard([] {}));
     EXPECT_FALSE(app.guard([] { throw std::runtime_error("Failed to store settings"); }));
     EXPECT_EQ(recorder.boxes, std::vector{errorBox("Failed to store settings.")});
+}
+
+// An error from outside a handler waits for the current event to end, and is dropped with
+// the window it concerns.
+TEST_F(ApplicationTest, ErrorShownLaterComesAfterTheCurrentEventWhileItsWindowLives)
+{
+    auto window = std::make_unique<QWidget>();
+    app.showErrorLater(std::make_exception_ptr(std::runtime_error("Connection to COM7 lost")), *window);
+    EXPECT_TRUE(recorder.boxes.empty()) << "shown inside the event that raised it";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox("Connection to COM7 lost.")});
+
+    app.showErrorLater(std::make_exception_ptr(std::runtime_error("gone")), *window);
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.boxes.size(), 1u);
 }
 
 struct ErrorTextCase {
