@@ -10,12 +10,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt/application.h"
 #include "platform/qt/bevel_panel.h"
 #include "platform/qt/first_activation.h"
 #include "platform/qt/form_widgets.h"
-#include "platform/qt/locale_separators.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
@@ -23,10 +23,9 @@
 namespace solvane_nl {
 
 MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-                       const timesync::LocalTimeSource& localTime, QWidget* parent)
-    : QWidget(parent),
-      app_(app),
-      form_(*this, clock, clockLog, localTime, platform::separatorsOf(QLocale::system()))
+                       const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
+                       QWidget* parent)
+    : QWidget(parent), app_(app), form_(*this, clock, clockLog, localTime, std::move(separators))
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");

@@ -39,8 +39,10 @@ class MainWindow : public QWidget, private MainFormControls {
 public:
     static constexpr QRect DesignedFrame{333, 189, 544, 269};
 
+    // `separators` are the user's, for the message of a date that does not encode.
     MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-               const timesync::LocalTimeSource& localTime, QWidget* parent = nullptr);
+               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     TForm1& form() { return form_; }

@@ -136,7 +136,8 @@ public:
 
     void start() override
     {
-        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, clockLog_, localTime_);
+        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, clockLog_, localTime_,
+                                                           timesync::DateTimeSeparators{});
         window_->form().ComPort.PortNameRoots = roots_;
         window_->show();
         if (!testsupport::runEventsUntil([&] { return !window_->form().SettingsDir().empty(); }))

@@ -46,7 +46,7 @@ protected:
     // Creates and shows the window and waits for its activation to have run.
     void start()
     {
-        window = std::make_unique<solvane_nl::MainWindow>(app, clock, clockLog, localTime);
+        window = std::make_unique<solvane_nl::MainWindow>(app, clock, clockLog, localTime, separators);
         isolate(window->form().ComPort);
         auto& port = window->form().ComPort;
         // Count the port's events on their way to the window.
@@ -135,6 +135,7 @@ protected:
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 0}};
+    timesync::DateTimeSeparators separators;  // the user's, as the program takes them from the locale
     std::vector<std::string> portEvents;
     std::unique_ptr<solvane_nl::MainWindow> window;
 };

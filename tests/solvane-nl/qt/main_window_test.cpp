@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/os/file_store.h"
-#include "platform/qt/locale_separators.h"
 #include "tests/solvane-nl/qt/main_window_fixture.h"
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/legend_name.h"
@@ -130,15 +129,13 @@ TEST_F(MainWindowTest, FailedHourlyUpdateCostsItsPacketOnly)
 // the update run, and the date that does not encode is shown in the user's separators.
 TEST_F(MainWindowTest, SynchroniseerWithoutASentenceShowsTheInvalidDateInTheErrorBox)
 {
+    separators = {"-", ".", ","};
     start();
-    const timesync::DateTimeSeparators user = platform::separatorsOf(QLocale::system());
     control<QLineEdit>("Edit1")->setText("typed by the user");
 
     control<QPushButton>("Button1")->click();
 
-    const std::string date = "0" + user.date + "0" + user.date + "0";
-    const std::string time = "0" + user.time + "0" + user.time + "0" + user.decimal + "0";
-    EXPECT_EQ(recorder.boxes, std::vector{errorBox("''" + date + " " + time + "'' is not a valid date and time.")});
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox("''0-0-0 0.0.0,0'' is not a valid date and time.")});
     EXPECT_TRUE(clock.records.empty());
     EXPECT_EQ(text("Edit2"), "Nog niet gesynchroniseerd");
 }
