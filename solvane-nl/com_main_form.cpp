@@ -5,6 +5,7 @@
 #include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
+#include "timesync/shared_texts.h"
 
 namespace solvane_nl {
 
@@ -130,7 +131,7 @@ void TForm1::ComPortConnectionLost(const ComPortError& error)
 void TForm1::ComDataPacket1Packet(const std::string& packet)
 {
     if (!timesync::ExtractRmcTime(packet, timesync::RmcVariant::Short, gpsTime_)) {
-        controls_.setText(Text::Edit1, kBadDataText);
+        controls_.setText(Text::Edit1, std::string(timesync::kBadDataText));
         return;
     }
     controls_.setText(Text::Edit1, timesync::FormatGpsTime(gpsTime_));

@@ -16,7 +16,6 @@ namespace solvane_nl {
 
 // The texts the main window puts into its boxes and captions.
 inline constexpr char kNotYetSynchronisedText[] = "Nog niet gesynchroniseerd";
-inline constexpr char kBadDataText[] = "Bad data";
 inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 
 // The behaviour of the Dutch edition's main window: what its activation, its close, its

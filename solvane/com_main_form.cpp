@@ -6,6 +6,7 @@
 #include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
+#include "timesync/shared_texts.h"
 
 namespace solvane {
 
@@ -14,7 +15,6 @@ namespace {
 using Text = MainFormControls::Text;
 
 constexpr const char* kHelpFileName = "Solvane.chm";
-constexpr const char* kBadDataText = "Bad data";
 constexpr std::string_view kSentenceName = "$GPRMC";
 
 // The number of characters the user sees in a box: UTF-16 code units, as the window counts.
@@ -139,7 +139,7 @@ void TForm1::ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& /*
 
     if (!timesync::ExtractRmcTime(line, timesync::RmcVariant::Long, GpsTime)) {
         controls_.setPanel2Visible(false);
-        controls_.setText(Text::Edit1, kBadDataText);
+        controls_.setText(Text::Edit1, std::string(timesync::kBadDataText));
         return;
     }
     const bool saveTime = Settings.PortSettings.SaveTime;

@@ -8,6 +8,7 @@
 #include "timesync/clock_mode.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
+#include "timesync/shared_texts.h"
 #include "timesync/system_clock.h"
 
 namespace timesync {
@@ -17,8 +18,6 @@ namespace timesync {
 //   Updated: the clock was set; Edit2 takes the text of Edit_Data.
 //   Refused: the system refused the clock; Edit_Data shows kUpdateFailedText, Edit2 keeps its text.
 enum class UpdateResult { NotRun, Updated, Refused };
-
-inline constexpr std::string_view kUpdateFailedText = "Update failed";
 
 // Edit1 must hold at least this many characters for an update to run: a good sentence leaves
 // the 24-character GPS text there, while "Bad data" and the empty box are shorter.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "timesync/shared_texts.h"
+
 namespace timesync {
 
 namespace {
@@ -31,19 +33,19 @@ std::string TwoDigits(std::string_view text)
 std::string FormatComputerTime(const ComputerTime& c, ClockMode clockMode)
 {
     return dateAndTime(c.day, c.month, c.year, c.hour, c.minute, c.second) +
-           (clockMode == ClockMode::Utc ? " UTC" : " Local");
+           " " + std::string(clockMode == ClockMode::Utc ? kUtcText : kLocalText);
 }
 
 std::string FormatGpsTime(const GpsTime& g, bool saveTime, const ComputerTime& c)
 {
     if (saveTime)
-        return dateAndTime(c.day, c.month, c.year, g.hour, g.minute, g.second) + " UTC";
+        return dateAndTime(c.day, c.month, c.year, g.hour, g.minute, g.second) + " " + std::string(kUtcText);
     return FormatGpsTime(g);
 }
 
 std::string FormatGpsTime(const GpsTime& g)
 {
-    return dateAndTime(g.day, g.month, g.year, g.hour, g.minute, g.second) + " UTC";
+    return dateAndTime(g.day, g.month, g.year, g.hour, g.minute, g.second) + " " + std::string(kUtcText);
 }
 
 std::string_view label1Caption(bool saveTime)

@@ -17,7 +17,7 @@ QFont qtFont(const DesignFont& design)
     QFont font;
     // Microsoft Sans Serif is the outline successor of MS Sans Serif; Liberation Sans and
     // Arimo have Arial's widths, close to both designed faces.
-    font.setFamilies({fromUtf8(std::string(design.family)), "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+    font.setFamilies({fromUtf8(design.family), "Microsoft Sans Serif", "Liberation Sans", "Arimo",
                       "Arial", "DejaVu Sans Condensed"});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(design.pixelHeight);
@@ -74,7 +74,7 @@ void setBoxText(QLineEdit& box, const QString& text)
     box.setCursorPosition(0);
 }
 
-QString fromUtf8(const std::string& text)
+QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 #include "platform/ui/form_design.h"
 
@@ -49,7 +50,7 @@ QPushButton* placeButton(QWidget* parent, const char* name, const QString& capti
 void setBoxText(QLineEdit& box, const QString& text);
 
 // The behaviour's UTF-8 texts and the toolkit's.
-QString fromUtf8(const std::string& text);
+QString fromUtf8(std::string_view text);
 std::string toUtf8(const QString& text);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
+#include "timesync/shared_texts.h"
 
 namespace solvane_nl {
 
@@ -75,16 +76,17 @@ void MainWindow::createControls()
     Edit1 = platform::placeEdit(this, "Edit1", {96, 64, 153, 21});
     Button1 = platform::placeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
     // The texts the boxes are written show whole in them.
-    fitBoxFont({Edit1, Edit_Data, Edit2}, {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC",
-                                           kNotYetSynchronisedText, "Update failed", "Bad data"});
+    fitBoxFont({Edit1, Edit_Data, Edit2},
+               {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC", kNotYetSynchronisedText,
+                platform::fromUtf8(timesync::kUpdateFailedText), platform::fromUtf8(timesync::kBadDataText)});
 
     RadioGroup1 = new QGroupBox("Tijd", this);
     RadioGroup1->setObjectName("RadioGroup1");
     RadioGroup1->setGeometry(424, 56, 73, 81);
     radioItems_ = new QButtonGroup(RadioGroup1);
-    const char* const items[] = {"UTC", "Local"};
+    const std::string_view items[] = {timesync::kUtcText, timesync::kLocalText};
     for (int index = 0; index < 2; ++index) {
-        auto* item = new QRadioButton(items[index], RadioGroup1);
+        auto* item = new QRadioButton(platform::fromUtf8(items[index]), RadioGroup1);
         item->setObjectName(QString("RadioGroup1Item%1").arg(index));
         item->setGeometry(8, 20 + index * 26, 60, 17);
         radioItems_->addButton(item, index);

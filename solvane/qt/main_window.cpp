@@ -16,6 +16,7 @@
 #include "platform/qt/first_activation.h"
 #include "platform/qt/form_widgets.h"
 #include "solvane/qt/comport_dialog.h"
+#include "timesync/shared_texts.h"
 
 namespace solvane {
 
@@ -85,9 +86,9 @@ void MainWindow::buildControls()
     RadioGroup1->setObjectName("RadioGroup1");
     RadioGroup1->setGeometry(444, 48, 76, 65);
     radioItems_ = new QButtonGroup(RadioGroup1);
-    const char* items[] = {"UTC", "Local"};
+    const std::string_view items[] = {timesync::kUtcText, timesync::kLocalText};
     for (int index = 0; index < 2; ++index) {
-        auto* item = new QRadioButton(items[index], RadioGroup1);
+        auto* item = new QRadioButton(platform::fromUtf8(items[index]), RadioGroup1);
         item->setObjectName(QString("RadioGroup1_%1").arg(index));
         item->setGeometry(8, 18 + index * 22, 64, 20);
         radioItems_->addButton(item, index);
