@@ -47,7 +47,6 @@ TComPort::TComPort() = default;
 
 TComPort::~TComPort()
 {
-    *alive_ = false;
     notifier_.reset();
     line_.close();
 }
@@ -218,10 +217,10 @@ void TComPort::setRxSignal(bool lit)
 
 void TComPort::onReadable()
 {
-    const std::shared_ptr<bool> alive = alive_;
+    const auto self = lifetime_.witness();
     const std::uint64_t session = session_;
     // The lamp handler may close the port or destroy the component.
-    auto gone = [&] { return !*alive || session_ != session; };
+    auto gone = [&] { return !self.alive() || session_ != session; };
 
     std::size_t waiting = 0;
     try {
@@ -263,7 +262,7 @@ void TComPort::onReadable()
 
 void TComPort::handOver(std::string_view chunk)
 {
-    const std::shared_ptr<bool> alive = alive_;
+    const auto self = lifetime_.witness();
     // A packet handler may unbind packets, so walk a copy and skip what has left meanwhile.
     const std::vector<TComDataPacket*> packets = packets_;
     for (TComDataPacket* packet : packets) {
@@ -278,10 +277,10 @@ void TComPort::handOver(std::string_view chunk)
                 break;
             } catch (...) {
             }
-            if (!*alive)
+            if (!self.alive())
                 return;
         }
-        if (!*alive)
+        if (!self.alive())
             return;
     }
     if (OnRxData) {
@@ -295,13 +294,13 @@ void TComPort::handOver(std::string_view chunk)
 void TComPort::loseConnection(int osError)
 {
     const ComPortError error("ReadFile function failed", osError);
-    const std::shared_ptr<bool> alive = alive_;
+    const auto self = lifetime_.witness();
     try {
         Close();
     } catch (...) {
         // OnAfterClose failed; the event loop takes no exceptions.
     }
-    if (*alive && OnConnectionLost) {
+    if (self.alive() && OnConnectionLost) {
         try {
             OnConnectionLost(error);
         } catch (...) {

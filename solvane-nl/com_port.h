@@ -9,6 +9,7 @@
 
 #include "platform/os/port_names.h"
 #include "platform/os/serial_line.h"
+#include "platform/ui/lifetime_token.h"
 #include "solvane-nl/com_port_error.h"
 #include "solvane-nl/com_port_settings.h"
 
@@ -126,7 +127,7 @@ private:
     bool pendingPortChange_ = false;
     bool pendingLineChange_ = false;
     std::uint64_t session_ = 0;  // counts closes, so a handler that closed the port is noticed
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::LifetimeToken lifetime_;
 };
 
 }  // namespace solvane_nl

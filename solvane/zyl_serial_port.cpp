@@ -51,7 +51,6 @@ TZylSerialPort::TZylSerialPort() = default;
 
 TZylSerialPort::~TZylSerialPort()
 {
-    *alive_ = false;
     Close();
 }
 
@@ -156,7 +155,7 @@ void TZylSerialPort::onReadable()
     std::vector<std::string> lines;
     reader_.feed(std::string_view(buffer, result.count), [&](std::string line) { lines.push_back(std::move(line)); });
 
-    const std::shared_ptr<bool> alive = alive_;
+    const auto self = lifetime_.witness();
     const std::uint64_t session = session_;
     for (std::string& line : lines) {
         currentLine_ = std::move(line);
@@ -168,7 +167,7 @@ void TZylSerialPort::onReadable()
                 // The handler's failure ends the handling of this line only.
             }
         }
-        if (!*alive)
+        if (!self.alive())
             return;  // the handler destroyed the component
         currentLine_.clear();
         if (session_ != session)

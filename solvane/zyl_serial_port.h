@@ -10,6 +10,7 @@
 
 #include "platform/os/port_names.h"
 #include "platform/os/serial_line.h"
+#include "platform/ui/lifetime_token.h"
 #include "solvane/line_reader.h"
 #include "solvane/zyl_serial_types.h"
 
@@ -112,7 +113,7 @@ private:
     std::string currentLine_;
     std::string openedName_;
     std::uint64_t session_ = 0;  // counts closes, so a handler that closed the port is noticed
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::LifetimeToken lifetime_;
 };
 
 }  // namespace solvane

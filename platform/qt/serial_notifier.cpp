@@ -13,7 +13,6 @@ SerialNotifier::SerialNotifier(int descriptor, std::function<void()> onReadable)
 
 SerialNotifier::~SerialNotifier()
 {
-    *alive_ = false;
     stop();
 }
 
@@ -39,17 +38,17 @@ void SerialNotifier::activated()
     // paused; the callback may have destroyed this.
     struct EndRun {
         SerialNotifier& notifier;
-        std::shared_ptr<bool> alive;
+        LifetimeToken::Witness self;
         ~EndRun()
         {
-            if (!*alive)
+            if (!self.alive())
                 return;
             notifier.running_ = false;
             if (!notifier.stopped_ && !notifier.notifier_->isEnabled())
                 notifier.notifier_->setEnabled(true);
         }
     };
-    const EndRun endRun{*this, alive_};
+    const EndRun endRun{*this, lifetime_.witness()};
     running_ = true;
     const std::function<void()> callback = onReadable_;
     callback();

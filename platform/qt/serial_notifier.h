@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/lifetime_token.h"
+
 class QSocketNotifier;
 
 namespace platform {
@@ -33,7 +35,7 @@ private:
     std::function<void()> onReadable_;
     bool stopped_ = false;
     bool running_ = false;  // onReadable is running further up the stack
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifetimeToken lifetime_;
 };
 
 }  // namespace platform
