@@ -164,7 +164,7 @@ void TComPort::Open()
             throw ComPortError("SetCommState function failed", error.osError());
         throw ComPortError("Unable to open com port", error.osError());
     }
-    notifier_ = std::make_unique<platform::SerialNotifier>(line_.descriptor(), [this] { onReadable(); });
+    notifier_ = std::make_unique<platform::SerialNotifier>(line_, [this] { onReadable(); });
     if (OnAfterOpen)
         OnAfterOpen();
 }

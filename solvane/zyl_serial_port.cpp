@@ -120,7 +120,7 @@ void TZylSerialPort::Open()
     openedName_ = name;
     reader_.clear();
     currentLine_.clear();
-    notifier_ = std::make_unique<platform::SerialNotifier>(line_.descriptor(), [this] { onReadable(); });
+    notifier_ = std::make_unique<platform::SerialNotifier>(line_, [this] { onReadable(); });
 }
 
 void TZylSerialPort::Close()

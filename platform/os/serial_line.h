@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,11 @@ private:
 // The OS message for an OS error number ("No such file or directory" for ENOENT).
 std::string osErrorMessage(int osError);
 
+// What a front-end's event loop waits on to learn that input waits on an open line, or that
+// the line has hung up. Each system defines it: on Linux the line's file descriptor
+// (serial_waitable_linux.h), on Windows the completion event of the line's overlapped read.
+struct SerialWaitable;
+
 // One serial line, opened by device path. Opens only terminal devices of the serial kinds,
 // exclusively (a second opener through this layer, in this process or another, fails with
 // "Device or resource busy", root included; any other opener that is not root fails too),
@@ -70,7 +76,7 @@ public:
         int osError = 0;  // Vanished: the OS error number (EIO for a hang-up without one)
     };
 
-    SerialLine() = default;
+    SerialLine();
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -88,11 +94,11 @@ public:
     // Releases the device. Harmless on a closed line.
     void close() noexcept;
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return native_ != nullptr; }
 
-    // The OS handle of the open line (the file descriptor), -1 when closed. For watching
-    // the line for input; never read from or closed by anyone else.
-    int descriptor() const { return descriptor_; }
+    // What to wait on for input while the line is open; for the event loop's watch only,
+    // never read from or closed by anyone else. Precondition: the line is open.
+    const SerialWaitable& waitable() const;
 
     // Bytes waiting in the driver's input queue. Throws SerialError (Read).
     std::size_t bytesWaiting() const;
@@ -102,8 +108,8 @@ public:
     ReadResult read(char* buffer, std::size_t size);
 
 private:
-    int descriptor_ = -1;
-    bool owner_ = false;  // this line holds the device's lock and set its exclusive flag
+    struct Native;  // the system's state of an open line; none while closed
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace platform

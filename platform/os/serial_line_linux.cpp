@@ -13,9 +13,15 @@
 #include <cstring>
 
 #include "platform/os/serial_termios_linux.h"
+#include "platform/os/serial_waitable_linux.h"
 #include "platform/os/tty_drivers_linux.h"
 
 namespace platform {
+
+struct SerialLine::Native {
+    SerialWaitable waitable;  // the descriptor
+    bool owner = false;       // this line holds the device's lock and set its exclusive flag
+};
 
 namespace {
 
@@ -56,6 +62,8 @@ std::string osErrorMessage(int osError)
     return ::strerror_r(osError, buffer, sizeof buffer);
 }
 
+SerialLine::SerialLine() = default;
+
 SerialLine::~SerialLine()
 {
     close();
@@ -72,10 +80,12 @@ void SerialLine::open(const std::string& path, const LineSettings& settings)
     if (!isSerialDevice(before, driverTable))
         throw SerialError(SerialError::Stage::Open, ENOTTY, kNotSerial);
 
+    auto native = std::make_unique<Native>();
     const int descriptor = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         fail(SerialError::Stage::Open, errno);
-    descriptor_ = descriptor;
+    native->waitable.descriptor = descriptor;
+    native_ = std::move(native);
 
     try {
         struct stat after {};
@@ -89,7 +99,7 @@ void SerialLine::open(const std::string& path, const LineSettings& settings)
         // exclusive flag belongs to the device, so an opener turned away must not touch it.
         if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
             fail(SerialError::Stage::Open, errno == EWOULDBLOCK ? EBUSY : errno);
-        owner_ = true;
+        native_->owner = true;
         if (::ioctl(descriptor, TIOCEXCL) != 0)
             fail(SerialError::Stage::Open, errno);
 
@@ -110,37 +120,45 @@ void SerialLine::configure(const LineSettings& settings)
     if (settings.baudRate == 0)  // rate 0 means "hang up" to the driver
         fail(SerialError::Stage::Configure, EINVAL);
 
+    const int descriptor = native_->waitable.descriptor;
     termios2 current {};
-    if (::ioctl(descriptor_, TCGETS2, &current) != 0)
+    if (::ioctl(descriptor, TCGETS2, &current) != 0)
         fail(SerialError::Stage::Configure, errno);
     const termios2 wanted = lineTermios(current, settings);
-    if (::ioctl(descriptor_, TCSETS2, &wanted) != 0)
+    if (::ioctl(descriptor, TCSETS2, &wanted) != 0)
         fail(SerialError::Stage::Configure, errno);
 
-    setModemLine(descriptor_, TIOCM_DTR, settings.dtr);
+    setModemLine(descriptor, TIOCM_DTR, settings.dtr);
     if (!settings.rtsCtsFlow)
-        setModemLine(descriptor_, TIOCM_RTS, settings.rts);
+        setModemLine(descriptor, TIOCM_RTS, settings.rts);
 }
 
 void SerialLine::close() noexcept
 {
-    if (descriptor_ < 0)
+    if (!native_)
         return;
-    if (owner_) {
+    const int descriptor = native_->waitable.descriptor;
+    if (native_->owner) {
         // Unsent output would make the close wait for it; nothing this layer sends must be
         // kept. A line turned away leaves the owner's queue and flag alone.
-        ::ioctl(descriptor_, TCFLSH, TCOFLUSH);
-        ::ioctl(descriptor_, TIOCNXCL);
+        ::ioctl(descriptor, TCFLSH, TCOFLUSH);
+        ::ioctl(descriptor, TIOCNXCL);
     }
-    ::close(descriptor_);  // also releases the lock
-    descriptor_ = -1;
-    owner_ = false;
+    ::close(descriptor);  // also releases the lock
+    native_.reset();
+}
+
+const SerialWaitable& SerialLine::waitable() const
+{
+    return native_->waitable;
 }
 
 std::size_t SerialLine::bytesWaiting() const
 {
+    if (!isOpen())
+        fail(SerialError::Stage::Read, EBADF);
     int count = 0;
-    if (::ioctl(descriptor_, FIONREAD, &count) != 0)
+    if (::ioctl(native_->waitable.descriptor, FIONREAD, &count) != 0)
         fail(SerialError::Stage::Read, errno);
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
@@ -149,7 +167,7 @@ SerialLine::ReadResult SerialLine::read(char* buffer, std::size_t size)
 {
     if (size == 0 || !isOpen())
         return {};
-    const ssize_t count = ::read(descriptor_, buffer, size);
+    const ssize_t count = ::read(native_->waitable.descriptor, buffer, size);
     if (count > 0)
         return {ReadStatus::Data, static_cast<std::size_t>(count), 0};
     if (count == 0)  // a hung-up terminal reads as end of file

@@ -2,10 +2,13 @@
 
 #include <QSocketNotifier>
 
+#include "platform/os/serial_line.h"
+#include "platform/os/serial_waitable_linux.h"
+
 namespace platform {
 
-SerialNotifier::SerialNotifier(int descriptor, std::function<void()> onReadable)
-    : notifier_(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read)),
+SerialNotifier::SerialNotifier(const SerialLine& line, std::function<void()> onReadable)
+    : notifier_(std::make_unique<QSocketNotifier>(line.waitable().descriptor, QSocketNotifier::Read)),
       onReadable_(std::move(onReadable))
 {
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { activated(); });

@@ -9,6 +9,8 @@ class QSocketNotifier;
 
 namespace platform {
 
+class SerialLine;
+
 // Watches an open serial line on the UI thread's event loop and calls onReadable whenever
 // bytes are waiting or the line has hung up: no timer, no thread. The callback must read (a
 // hung-up line stays "readable"; the reader closes it and stops the notifier).
@@ -20,7 +22,8 @@ namespace platform {
 // must exist.
 class SerialNotifier {
 public:
-    SerialNotifier(int descriptor, std::function<void()> onReadable);
+    // `line` is open and stays open while the watch runs.
+    SerialNotifier(const SerialLine& line, std::function<void()> onReadable);
     ~SerialNotifier();
     SerialNotifier(const SerialNotifier&) = delete;
     SerialNotifier& operator=(const SerialNotifier&) = delete;

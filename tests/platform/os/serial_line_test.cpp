@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/serial_waitable_linux.h"
 #include "tests/support/pty.h"
 
 namespace {
@@ -25,7 +26,7 @@ using platform::SerialLine;
 // Waits until the line has something to say (bytes or a hang-up).
 void waitReadable(const SerialLine& line)
 {
-    pollfd wait{line.descriptor(), POLLIN, 0};
+    pollfd wait{line.waitable().descriptor, POLLIN, 0};
     ::poll(&wait, 1, 5000);
 }
 
@@ -130,7 +131,7 @@ TEST(SerialLine, SecondOpenerIsTurnedAwayEvenAsRoot)
     EXPECT_EQ(error.osError(), EBUSY);
     EXPECT_EQ(error.osMessage(), "Device or resource busy");
     int exclusive = 0;
-    ASSERT_EQ(::ioctl(first.descriptor(), TIOCGEXCL, &exclusive), 0);
+    ASSERT_EQ(::ioctl(first.waitable().descriptor, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1) << "the opener turned away cleared the owner's exclusive flag";
 
     first.close();

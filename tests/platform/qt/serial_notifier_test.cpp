@@ -39,7 +39,7 @@ TEST_F(SerialNotifierTest, CallsBackForWaitingBytesAndIsQuietOnceTheyAreRead)
 {
     int calls = 0;
     std::string received;
-    platform::SerialNotifier notifier(line.descriptor(), [&] {
+    platform::SerialNotifier notifier(line, [&] {
         ++calls;
         received += readWaiting();
     });
@@ -55,7 +55,7 @@ TEST_F(SerialNotifierTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
     int depth = 0;
     int deepest = 0;
     int calls = 0;
-    platform::SerialNotifier notifier(line.descriptor(), [&] {
+    platform::SerialNotifier notifier(line, [&] {
         ++calls;
         ++depth;
         deepest = std::max(deepest, depth);
@@ -74,7 +74,7 @@ TEST_F(SerialNotifierTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
 TEST_F(SerialNotifierTest, CallbackMayDestroyTheNotifier)
 {
     std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line.descriptor(), [&] { notifier.reset(); });
+    notifier = std::make_unique<platform::SerialNotifier>(line, [&] { notifier.reset(); });
     ASSERT_TRUE(pty.write("x"));
     EXPECT_TRUE(testsupport::runEventsUntil([&] { return notifier == nullptr; }));
     testsupport::runEventsFor(50ms);
@@ -84,7 +84,7 @@ TEST_F(SerialNotifierTest, StopInsideTheCallbackEndsTheCalls)
 {
     int calls = 0;
     std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line.descriptor(), [&] {
+    notifier = std::make_unique<platform::SerialNotifier>(line, [&] {
         ++calls;
         notifier->stop();  // bytes stay unread: a running watch would call again at once
     });
@@ -98,7 +98,7 @@ TEST_F(SerialNotifierTest, HangUpCallsBackAndReadsAsVanished)
 {
     bool vanished = false;
     std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line.descriptor(), [&] {
+    notifier = std::make_unique<platform::SerialNotifier>(line, [&] {
         readWaiting();
         if (lastStatus == SerialLine::ReadStatus::Vanished) {
             vanished = true;
