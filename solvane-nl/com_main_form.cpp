@@ -25,8 +25,10 @@ std::size_t characterCount(const std::string& text)
 }  // namespace
 
 TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators)
-    : controls_(controls),
+               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
+               const platform::PortDirectory& ports)
+    : ComPort(ports),
+      controls_(controls),
       clock_(clock),
       clockLog_(clockLog),
       localTime_(localTime),

@@ -43,7 +43,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-TComPort::TComPort() = default;
+TComPort::TComPort(const platform::PortDirectory& ports) : ports_(ports) {}
 
 TComPort::~TComPort()
 {
@@ -155,7 +155,7 @@ void TComPort::Open()
     if (Connected())
         return;
     try {
-        const auto path = platform::resolvePortName(settings_.Port, PortNameRoots);
+        const auto path = ports_.devicePath(settings_.Port);
         if (!path)  // a name that can stand for no device fails as a missing one
             throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
         line_.open(*path, lineSettingsFor(settings_));
@@ -183,7 +183,7 @@ void TComPort::Close()
 
 std::vector<std::string> TComPort::RegisteredPorts() const
 {
-    platform::PortListing listing = platform::listPortNames(PortNameRoots);
+    platform::PortListing listing = ports_.portNames();
     if (listing.osError != 0)
         throw ComPortError("Registry error", listing.osError);
     std::sort(listing.names.begin(), listing.names.end(), lessIgnoringCase);

@@ -39,7 +39,9 @@ class TComDataPacket;
 // OnConnectionLost once, with "ReadFile function failed (win error code: 5)".
 class TComPort {
 public:
-    TComPort();  // closed, with the settings of ComPortSettings{} (COM1, 4800, 8N1, ...)
+    // Closed, with the settings of ComPortSettings{} (COM1, 4800, 8N1, ...). `ports` leads
+    // port names to devices and must outlive the component.
+    explicit TComPort(const platform::PortDirectory& ports);
     // Closes an open port without raising OnAfterClose: the window that would hear of it is
     // being taken down, and its handler may already be gone.
     ~TComPort();
@@ -107,9 +109,6 @@ public:
     std::function<void(std::string_view chunk)> OnRxData;  // every chunk, after the packets
     std::function<void(const ComPortError& error)> OnConnectionLost;
 
-    // Where port names are looked up; the system's places unless a test or tool sets them.
-    platform::PortNameRoots PortNameRoots;
-
 private:
     void applyChanges(bool portChanged, bool lineChanged);
     platform::LineSettings lineSettings() const;
@@ -118,6 +117,7 @@ private:
     void setRxSignal(bool lit);
     void loseConnection(int osError);
 
+    const platform::PortDirectory& ports_;
     ComPortSettings settings_;
     platform::SerialLine line_;
     std::unique_ptr<platform::SerialNotifier> notifier_;

@@ -26,7 +26,8 @@ std::size_t characterCount(const std::string& utf8)
 }  // namespace
 
 TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, const MainFormEnvironment& environment)
-    : controls_(controls),
+    : ZylSerialPort1(environment.ports),
+      controls_(controls),
       application_(application),
       clock_(environment.clock),
       clockLog_(environment.clockLog),
@@ -34,7 +35,6 @@ TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, con
       separators_(environment.separators)
 {
     ZylSerialPort1.CustomPortName = "vcom1";
-    ZylSerialPort1.PortNameRoots = environment.portNameRoots;
     ZylSerialPort1.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
         ZylSerialPort1Receive(sender, buffer);
     };

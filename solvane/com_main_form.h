@@ -17,13 +17,14 @@ namespace solvane {
 
 // What the main window takes from outside: the system clock it sets, the log of its settings,
 // the local clock it reads, the user's separators for the date error, and where port names
-// are looked up. The clock, the log and the local time source must outlive the window.
+// lead. The clock, the log, the local time source and the port directory must outlive the
+// window.
 struct MainFormEnvironment {
     timesync::SystemClock& clock;
     timesync::ClockLog& clockLog;
     const timesync::LocalTimeSource& localTime;
     timesync::DateTimeSeparators separators{};
-    platform::PortNameRoots portNameRoots{};
+    const platform::PortDirectory& ports;
 };
 
 // The behaviour of the English edition's main window: start-up, the port buttons, the menu,

@@ -47,7 +47,7 @@ platform::LineParity lineParity(TParity parity)
 
 }  // namespace
 
-TZylSerialPort::TZylSerialPort() = default;
+TZylSerialPort::TZylSerialPort(const platform::PortDirectory& ports) : ports_(ports) {}
 
 TZylSerialPort::~TZylSerialPort()
 {
@@ -79,7 +79,7 @@ std::string TZylSerialPort::CommPortToString(TCommPort port) const
 TCommPortSet TZylSerialPort::GetExistingCommPorts() const
 {
     TCommPortSet ports;
-    const platform::PortListing listing = platform::listPortNames(PortNameRoots);
+    const platform::PortListing listing = ports_.portNames();
     if (listing.osError != 0)
         return ports;
     for (const std::string& name : listing.names)
@@ -110,7 +110,7 @@ void TZylSerialPort::Open()
         return;
     const std::string name = CommPortToString(Port);
     try {
-        const auto path = platform::resolvePortName(name, PortNameRoots);
+        const auto path = ports_.devicePath(name);
         if (!path)  // a name that can stand for no device fails as a missing one
             throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
         line_.open(*path, lineSettings());

@@ -41,7 +41,8 @@ public:
 // OnConnectionLost once; nothing more comes until the next Open.
 class TZylSerialPort {
 public:
-    TZylSerialPort();
+    // `ports` leads port names to devices and must outlive the component.
+    explicit TZylSerialPort(const platform::PortDirectory& ports);
     ~TZylSerialPort();  // closes the port; raises nothing
     TZylSerialPort(const TZylSerialPort&) = delete;
     TZylSerialPort& operator=(const TZylSerialPort&) = delete;
@@ -62,9 +63,6 @@ public:
     std::string CustomPortName = "vcom1";  // device name of spCustom
     static constexpr std::string_view NewLine = "\r\n";
     static constexpr std::size_t MaxLineLength = LineReader::kMaxLineLength;
-
-    // Where port names are looked up; the system's places unless a test or tool sets them.
-    platform::PortNameRoots PortNameRoots;
 
     // Raised for every received line; Buffer is always empty (read the line with
     // ReadStringLine). An exception that leaves the handler ends the handling of that line
@@ -107,6 +105,7 @@ private:
     void onReadable();
     void loseConnection(const std::string& osMessage);
 
+    const platform::PortDirectory& ports_;
     platform::SerialLine line_;
     std::unique_ptr<platform::SerialNotifier> notifier_;
     LineReader reader_;

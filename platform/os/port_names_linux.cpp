@@ -1,4 +1,4 @@
-#include "platform/os/port_names.h"
+#include "platform/os/port_names_linux.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -74,13 +74,13 @@ struct MapEntry {
     std::string linkPath;
 };
 
-std::string portMapFolder(const PortNameRoots& roots)
+std::string portMapFolder(const LinuxPortDirectory::Roots& roots)
 {
     return roots.portMap.empty() ? portMapDirectory() : roots.portMap;
 }
 
 // The port map entries that are symbolic links; anything else in the folder is no entry.
-std::vector<MapEntry> portMapEntries(const PortNameRoots& roots, int& osError)
+std::vector<MapEntry> portMapEntries(const LinuxPortDirectory::Roots& roots, int& osError)
 {
     const std::string folder = portMapFolder(roots);
     std::vector<MapEntry> entries;
@@ -125,7 +125,7 @@ struct NumberedPort {
 };
 
 // Step 2 of the resolution: the system's serial ports with their COM numbers.
-std::vector<NumberedPort> numberedSystemPorts(const PortNameRoots& roots, const std::vector<MapEntry>& map,
+std::vector<NumberedPort> numberedSystemPorts(const LinuxPortDirectory::Roots& roots, const std::vector<MapEntry>& map,
                                               int& osError)
 {
     std::set<int> takenNumbers;
@@ -160,42 +160,27 @@ std::vector<NumberedPort> numberedSystemPorts(const PortNameRoots& roots, const 
 
 }  // namespace
 
-std::optional<int> comPortNumber(std::string_view name)
-{
-    if (name.size() < 4 || name.size() > 6 || !equalIgnoringCase(name.substr(0, 3), "COM") || name[3] == '0')
-        return std::nullopt;
-    int number = 0;
-    for (const char c : name.substr(3)) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    if (number < 1 || number > 254)
-        return std::nullopt;
-    return number;
-}
-
-std::optional<std::string> resolvePortName(std::string_view name, const PortNameRoots& roots)
+std::optional<std::string> LinuxPortDirectory::devicePath(std::string_view name) const
 {
     if (!isPlainName(name))
         return std::nullopt;
     int ignored = 0;
-    const std::vector<MapEntry> map = portMapEntries(roots, ignored);
+    const std::vector<MapEntry> map = portMapEntries(roots_, ignored);
     for (const MapEntry& entry : map)
         if (equalIgnoringCase(entry.name, name))
             return entry.linkPath;
     if (const auto number = comPortNumber(name)) {
-        for (const NumberedPort& port : numberedSystemPorts(roots, map, ignored))
+        for (const NumberedPort& port : numberedSystemPorts(roots_, map, ignored))
             if (port.number == *number)
                 return port.devicePath;
     }
-    return roots.dev + "/" + std::string(name);
+    return roots_.dev + "/" + std::string(name);
 }
 
-PortListing listPortNames(const PortNameRoots& roots)
+PortListing LinuxPortDirectory::portNames() const
 {
     PortListing listing;
-    const std::vector<MapEntry> map = portMapEntries(roots, listing.osError);
+    const std::vector<MapEntry> map = portMapEntries(roots_, listing.osError);
     auto listed = [&](std::string_view name) {
         return std::any_of(listing.names.begin(), listing.names.end(),
                            [&](const std::string& known) { return equalIgnoringCase(known, name); });
@@ -203,12 +188,18 @@ PortListing listPortNames(const PortNameRoots& roots)
     for (const MapEntry& entry : map)
         if (isCharacterDevice(entry.linkPath) && !listed(entry.name))
             listing.names.push_back(entry.name);
-    for (const NumberedPort& port : numberedSystemPorts(roots, map, listing.osError)) {
+    for (const NumberedPort& port : numberedSystemPorts(roots_, map, listing.osError)) {
         const std::string name = "COM" + std::to_string(port.number);
         if (!listed(name))
             listing.names.push_back(name);
     }
     return listing;
+}
+
+const PortDirectory& systemPortDirectory()
+{
+    static const LinuxPortDirectory system;
+    return system;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/qt/application.h"
+#include "platform/os/port_names.h"
 #include "platform/os/real_clock_log.h"
 #include "platform/os/real_local_time.h"
 #include "platform/os/real_system_clock.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     const auto clock = platform::makeSystemClock();
     const auto clockLog = platform::makeClockLog();  // every setting, one line in the system's log
     const auto localTime = platform::makeLocalTimeSource();
-    solvane_nl::MainWindow window(app, *clock, *clockLog, *localTime, platform::separatorsOf(QLocale::system()));
+    solvane_nl::MainWindow window(app, *clock, *clockLog, *localTime, platform::separatorsOf(QLocale::system()),
+                                  platform::systemPortDirectory());
     return app.run(window);
 }

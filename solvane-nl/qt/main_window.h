@@ -32,8 +32,8 @@ class TComLed;
 //
 // Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
 // (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
-// the application object, the clock, its log and the local time source are the caller's and
-// must outlive it. UI thread only.
+// the application object, the clock, its log, the local time source and the port directory
+// are the caller's and must outlive it. UI thread only.
 class MainWindow : public QWidget, private MainFormControls {
     Q_OBJECT
 public:
@@ -42,6 +42,7 @@ public:
     // `separators` are the user's, for the message of a date that does not encode.
     MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
+               const platform::PortDirectory& ports,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 

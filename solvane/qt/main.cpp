@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/qt/application.h"
+#include "platform/os/port_names.h"
 #include "platform/os/real_clock_log.h"
 #include "platform/os/real_local_time.h"
 #include "platform/os/real_system_clock.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
                                                 .clockLog = *clockLog,
                                                 .localTime = *localTime,
                                                 .separators = platform::separatorsOf(QLocale::system()),
+                                                .ports = platform::systemPortDirectory(),
                                             });
     return application.run(window);
 }

@@ -21,14 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-platform::PortNameRoots hidden(const std::string& root)
-{
-    platform::PortNameRoots roots;
-    roots.sysClassTty = root + "/no-sys";
-    roots.dev = root + "/no-dev";
-    return roots;
-}
-
 std::string lineText(const QWidget& window, const char* name)
 {
     const auto* edit = window.findChild<QLineEdit*>(name);
@@ -57,12 +49,8 @@ void whenDialogShows(QObject& owner, std::function<void(QDialog&)> action)
 class EnglishWindow : public EditionWindow {
 public:
     EnglishWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-                  const timesync::LocalTimeSource& localTime, const std::string& hiddenRoot)
-        : app_(app),
-          environment_{.clock = clock,
-                       .clockLog = clockLog,
-                       .localTime = localTime,
-                       .portNameRoots = hidden(hiddenRoot)}
+                  const timesync::LocalTimeSource& localTime, const platform::PortDirectory& ports)
+        : app_(app), environment_{.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = ports}
     {
     }
     ~EnglishWindow() override { end(); }
@@ -126,8 +114,8 @@ private:
 class DutchWindow : public EditionWindow {
 public:
     DutchWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-                const timesync::LocalTimeSource& localTime, const std::string& hiddenRoot)
-        : app_(app), clock_(clock), clockLog_(clockLog), localTime_(localTime), roots_(hidden(hiddenRoot))
+                const timesync::LocalTimeSource& localTime, const platform::PortDirectory& ports)
+        : app_(app), clock_(clock), clockLog_(clockLog), localTime_(localTime), ports_(ports)
     {
     }
     ~DutchWindow() override { end(); }
@@ -137,8 +125,7 @@ public:
     void start() override
     {
         window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, clockLog_, localTime_,
-                                                           timesync::DateTimeSeparators{});
-        window_->form().ComPort.PortNameRoots = roots_;
+                                                           timesync::DateTimeSeparators{}, ports_);
         window_->show();
         if (!testsupport::runEventsUntil([&] { return !window_->form().SettingsDir().empty(); }))
             throw std::runtime_error("the first activation did not run");
@@ -174,7 +161,7 @@ private:
     timesync::SystemClock& clock_;
     timesync::ClockLog& clockLog_;
     const timesync::LocalTimeSource& localTime_;
-    platform::PortNameRoots roots_;
+    const platform::PortDirectory& ports_;
     std::unique_ptr<solvane_nl::MainWindow> window_;
 };
 
@@ -183,11 +170,11 @@ private:
 std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Application& app,
                                                  timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                                                  const timesync::LocalTimeSource& localTime,
-                                                 const std::string& hiddenRoot)
+                                                 const platform::PortDirectory& ports)
 {
     if (edition == Edition::English)
-        return std::make_unique<EnglishWindow>(app, clock, clockLog, localTime, hiddenRoot);
-    return std::make_unique<DutchWindow>(app, clock, clockLog, localTime, hiddenRoot);
+        return std::make_unique<EnglishWindow>(app, clock, clockLog, localTime, ports);
+    return std::make_unique<DutchWindow>(app, clock, clockLog, localTime, ports);
 }
 
 }  // namespace e2e

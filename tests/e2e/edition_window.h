@@ -68,12 +68,12 @@ public:
     virtual std::string storeFailureMessage(const std::string& path) const = 0;
 };
 
-// The window of `edition`. Its port names are looked up in the port map folder only (the
-// system's own ports are hidden under `hiddenRoot`), so the English edition's default port
-// "vcom1" and the Dutch edition's "COM1" reach whatever the test maps under those names.
+// The window of `edition`, its port names looked up in `ports` (which must outlive it), so
+// that the English edition's default port "vcom1" and the Dutch edition's "COM1" reach
+// whatever the test maps under those names.
 std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Application& app,
                                                  timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                                                  const timesync::LocalTimeSource& localTime,
-                                                 const std::string& hiddenRoot);
+                                                 const platform::PortDirectory& ports);
 
 }  // namespace e2e

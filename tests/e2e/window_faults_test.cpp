@@ -99,7 +99,7 @@ const auto kBothEditions = testing::Values(EditionCase{"English", Edition::Engli
 class WindowFault : public testing::Test {
 protected:
     explicit WindowFault(Edition edition)
-        : window(e2e::makeEditionWindow(edition, app, clock, clockLog, localTime, map.root()))
+        : window(e2e::makeEditionWindow(edition, app, clock, clockLog, localTime, map.directory()))
     {
         app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
         plugIn();

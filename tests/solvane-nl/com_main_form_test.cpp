@@ -50,11 +50,12 @@ protected:
     // A packet as the packet component hands it over: the sentence and the "$G" behind it.
     void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
 
+    testsupport::TemporaryPortMap map;
     FakeMainFormControls controls;
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
-    TForm1 form{controls, clock, clockLog, localTime, {}};
+    TForm1 form{controls, clock, clockLog, localTime, {}, map.directory()};
 };
 
 struct PacketCase {
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
 {
-    TForm1 dutch{controls, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","}};
+    TForm1 dutch{controls, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","}, map.directory()};
     try {
         dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
         ADD_FAILURE() << "no error";
@@ -204,11 +205,8 @@ TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
 TEST_F(Form1Behaviour, RemovedWorkingDirectoryNeverPutsTheSettingsFileIntoTheRootFolder)
 {
     ASSERT_FALSE(std::filesystem::exists("/GPSclock.ini")) << "left over from elsewhere";
-    testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal pty;
     map.map("COM1", pty.slavePath());
-    form.ComPort.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-    form.ComPort.PortNameRoots.dev = map.root() + "/no-dev";
     std::optional<testsupport::TempFolder> gone(std::in_place);
     testsupport::WorkingDirectoryScope cwd(gone->path());
     gone.reset();

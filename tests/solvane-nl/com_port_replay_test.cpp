@@ -62,9 +62,7 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
     solvane_nl::TComDataPacket packet;
     std::vector<std::string> packets;
     packet.OnPacket = [&](const std::string& text) { packets.push_back(text); };
-    solvane_nl::TComPort port;
-    port.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-    port.PortNameRoots.dev = map.root() + "/no-dev";
+    solvane_nl::TComPort port(map.directory());
     std::vector<std::string> chunks;
     std::size_t handedOver = 0;
     port.OnRxData = [&](std::string_view chunk) {

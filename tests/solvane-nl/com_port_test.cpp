@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -37,19 +36,12 @@ protected:
     {
         testsupport::ensureQtApplication();
         map.map("COM1", pty->slavePath());
-        isolate(port);
         port.OnAfterOpen = [this] { events.push_back("open"); };
         port.OnAfterClose = [this] { events.push_back("close"); };
         port.OnRxSignal = [this](bool lit) { events.push_back(lit ? "lit" : "dark"); };
         port.OnConnectionLost = [this](const ComPortError& error) { lost.push_back(error.what()); };
         port.BindDataPacket(packet);
         packet.OnPacket = [this](const std::string& text) { packets.push_back(text); };
-    }
-
-    void isolate(TComPort& component) const
-    {
-        component.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-        component.PortNameRoots.dev = map.root() + "/no-dev";
     }
 
     bool receive(std::size_t count)
@@ -73,7 +65,7 @@ protected:
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
     TComDataPacket packet;
-    TComPort port;
+    TComPort port{map.directory()};
     std::vector<std::string> events;
     std::vector<std::string> lost;
     std::vector<std::string> packets;
@@ -102,8 +94,7 @@ TEST_F(ComPortTest, FailedOpenCarriesTheOsErrorNumberAndRaisesNothing)
     const std::string notADevice = map.root() + "/GPSclock.ini";
     std::ofstream(notADevice) << "[ComPort]\r\n";
     map.map("COM9", notADevice);
-    TComPort first;
-    isolate(first);
+    TComPort first(map.directory());
     first.Open();
 
     const struct {
@@ -342,8 +333,7 @@ TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
 
 TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
 {
-    auto owned = std::make_unique<TComPort>();
-    isolate(*owned);
+    auto owned = std::make_unique<TComPort>(map.directory());
     port.Close();
     owned->BindDataPacket(packet);
     packet.OnPacket = [&](const std::string&) { owned.reset(); };
@@ -364,9 +354,7 @@ TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)
 
     // A port map folder that cannot be read (here: a link to itself) is an error, not an
     // empty list.
-    const std::string loop = map.root() + "/loop";
-    std::filesystem::create_symlink(loop, loop);
-    port.PortNameRoots.portMap = loop;
+    map.makeUnreadable();
     EXPECT_EQ(errorOf([&] { port.RegisteredPorts(); }), "Registry error (win error code: 40)");
 }
 

@@ -12,6 +12,7 @@
 
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,7 +65,9 @@ protected:
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime;
-    solvane::TForm1 form{controls, application, {.clock = clock, .clockLog = clockLog, .localTime = localTime}};
+    testsupport::TemporaryPortMap map;
+    solvane::TForm1 form{controls, application,
+                         {.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = map.directory()}};
 };
 
 // How ApplySettings sets the component up from the stored settings.

@@ -51,8 +51,6 @@ protected:
     {
         testsupport::ensureQtApplication();
         map.map("COM7", pty.slavePath());
-        port.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-        port.PortNameRoots.dev = map.root() + "/no-dev";
         port.Port = TCommPort(7);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string&) {
             lines.push_back(sender.ReadStringLine());
@@ -79,7 +77,7 @@ protected:
 
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal pty;
-    TZylSerialPort port;
+    TZylSerialPort port{map.directory()};
     std::vector<std::string> lines;
     bool sent = false;
 };

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,7 +31,6 @@ protected:
     {
         testsupport::ensureQtApplication();
         map.map("COM7", pty->slavePath());
-        isolate(port);
         port.Port = TCommPort(7);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
             EXPECT_TRUE(buffer.empty());
@@ -41,12 +39,6 @@ protected:
         port.OnConnectionLost = [this](TZylSerialPort&, const EZylSerialPortException& error) {
             lost.push_back(error.what());
         };
-    }
-
-    void isolate(TZylSerialPort& component) const
-    {
-        component.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-        component.PortNameRoots.dev = map.root() + "/no-dev";
     }
 
     bool receive(std::size_t count)
@@ -66,7 +58,7 @@ protected:
 
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
-    TZylSerialPort port;
+    TZylSerialPort port{map.directory()};
     std::vector<std::string> lines;
     std::vector<std::string> lost;
 };
@@ -156,8 +148,7 @@ TEST_F(ZylSerialPortTest, FailedOpenNamesTheDeviceAndTheSystemsMessage)
     map.map("COM9", notADevice);
     map.map("COM12", map.root() + "/unplugged");
 
-    TZylSerialPort other;
-    isolate(other);
+    TZylSerialPort other(map.directory());
     port.Open();
     const struct {
         const char* legend;
@@ -258,8 +249,7 @@ TEST_F(ZylSerialPortTest, HandlerMayCloseOrDestroyTheComponent)
     testsupport::runEventsFor(50ms);
     EXPECT_EQ(lines, std::vector<std::string>{"one"}) << "lines after the close are dropped";
 
-    auto owned = std::make_unique<TZylSerialPort>();
-    isolate(*owned);
+    auto owned = std::make_unique<TZylSerialPort>(map.directory());
     owned->Port = TCommPort(7);
     owned->OnReceive = [&](TZylSerialPort&, const std::string&) { owned.reset(); };
     owned->Open();
@@ -279,9 +269,7 @@ TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBi
     expected.set(3).set(7).set(10).set(255);
     EXPECT_EQ(ports, expected);
 
-    const std::string loop = map.root() + "/loop";  // a port map folder that cannot be read
-    std::filesystem::create_symlink(loop, loop);
-    port.PortNameRoots.portMap = loop;
+    map.makeUnreadable();
     EXPECT_TRUE(port.GetExistingCommPorts().none());
 }
 

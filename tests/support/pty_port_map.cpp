@@ -22,6 +22,11 @@ TemporaryPortMap::TemporaryPortMap()
     folder_ = root_ + "/config/solvane/ports";
     std::filesystem::create_directories(folder_);
     ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    directory_ = platform::LinuxPortDirectory({
+        .portMap = folder_,
+        .sysClassTty = root_ + "/no-sys",
+        .dev = root_ + "/no-dev",
+    });
 }
 
 TemporaryPortMap::~TemporaryPortMap()
@@ -44,6 +49,12 @@ void TemporaryPortMap::unmap(const std::string& name) const
 {
     std::error_code ignored;
     std::filesystem::remove(folder_ + "/" + name, ignored);
+}
+
+void TemporaryPortMap::makeUnreadable() const
+{
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_symlink(folder_, folder_);
 }
 
 }  // namespace testsupport

@@ -3,11 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/port_names_linux.h"
+
 namespace testsupport {
 
 // A temporary XDG_CONFIG_HOME holding an empty port map folder, so that port names of the
 // test ("COM7", "vcom1") lead to devices of the test (pseudo-terminals) and never to a real
-// port of the machine. Restores XDG_CONFIG_HOME and removes the folder when destroyed.
+// port of the machine; directory() is the port directory to hand the components. Restores
+// XDG_CONFIG_HOME and removes the folder when destroyed.
 class TemporaryPortMap {
 public:
     TemporaryPortMap();
@@ -24,10 +27,19 @@ public:
     void map(const std::string& name, const std::string& target) const;
     void unmap(const std::string& name) const;
 
+    // Turns the port map folder into one that cannot be read (a link to itself), so that
+    // listing the ports fails with ELOOP.
+    void makeUnreadable() const;
+
+    // The port names of this map only: the system's own ports (sysfs) and device nodes are
+    // hidden behind empty folders of the test.
+    const platform::PortDirectory& directory() const { return directory_; }
+
 private:
     std::string root_;
     std::string folder_;
     std::optional<std::string> oldConfigHome_;
+    platform::LinuxPortDirectory directory_;
 };
 
 }  // namespace testsupport

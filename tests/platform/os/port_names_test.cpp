@@ -1,4 +1,4 @@
-#include "platform/os/port_names.h"
+#include "platform/os/port_names_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ protected:
     }
 
     testsupport::TemporaryPortMap map;
-    platform::PortNameRoots roots;
+    platform::LinuxPortDirectory::Roots roots;
 };
 
 TEST_F(PortNames, ResolvesThroughPortMapThenSystemPortsThenDeviceFolder)
@@ -113,7 +113,7 @@ TEST_F(PortNames, ResolvesThroughPortMapThenSystemPortsThenDeviceFolder)
         {"NUL inside", std::string("COM1\0x", 6), std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto path = platform::resolvePortName(c.name, roots);
+        const auto path = platform::LinuxPortDirectory(roots).devicePath(c.name);
         if (c.path)
             EXPECT_EQ(path, map.root() + "/" + *c.path) << c.legend;
         else
@@ -123,7 +123,7 @@ TEST_F(PortNames, ResolvesThroughPortMapThenSystemPortsThenDeviceFolder)
 
 TEST_F(PortNames, ListsPresentMapEntriesAndNumberedSystemPorts)
 {
-    const platform::PortListing listing = platform::listPortNames(roots);
+    const platform::PortListing listing = platform::LinuxPortDirectory(roots).portNames();
     EXPECT_EQ(listing.osError, 0);
     // "gps" and "COM9" lead to no device; ttyUSB0 is the one "gps" names.
     EXPECT_EQ(listing.names, (std::vector<std::string>{"Com2", "COM1", "COM3", "COM4", "COM5", "COM6"}));
@@ -133,16 +133,16 @@ TEST_F(PortNames, MissingFoldersGiveNoPortsAndNoError)
 {
     roots.portMap = map.root() + "/none";
     roots.sysClassTty = map.root() + "/none";
-    const platform::PortListing listing = platform::listPortNames(roots);
+    const platform::PortListing listing = platform::LinuxPortDirectory(roots).portNames();
     EXPECT_TRUE(listing.names.empty());
     EXPECT_EQ(listing.osError, 0);
-    EXPECT_EQ(platform::resolvePortName("COM1", roots), roots.dev + "/COM1");
+    EXPECT_EQ(platform::LinuxPortDirectory(roots).devicePath("COM1"), roots.dev + "/COM1");
 }
 
 TEST_F(PortNames, PortMapFolderComesFromTheEnvironmentWhenNotGiven)
 {
     roots.portMap.clear();
-    EXPECT_EQ(platform::resolvePortName("com2", roots), map.folder() + "/Com2");
+    EXPECT_EQ(platform::LinuxPortDirectory(roots).devicePath("com2"), map.folder() + "/Com2");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,9 +202,7 @@ TEST_F(ConfigDialogTest, FailedReopenShowsTheOpenErrorAndLeavesTheLineSettingsUn
 TEST_F(ConfigDialogTest, UnreadablePortListShowsTheRegistryErrorAndNoDialog)
 {
     start();
-    const std::string loop = map.root() + "/loop";
-    std::filesystem::create_symlink(loop, loop);
-    form().ComPort.PortNameRoots.portMap = loop;
+    map.makeUnreadable();
 
     EXPECT_FALSE(config([](TComSetupFrm& dialog) { dialog.reject(); }));
     EXPECT_EQ(recorder.boxes, std::vector{errorBox("Registry error (win error code: 40)")});

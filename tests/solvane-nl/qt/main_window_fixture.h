@@ -46,20 +46,14 @@ protected:
     // Creates and shows the window and waits for its activation to have run.
     void start()
     {
-        window = std::make_unique<solvane_nl::MainWindow>(app, clock, clockLog, localTime, separators);
-        isolate(window->form().ComPort);
+        window = std::make_unique<solvane_nl::MainWindow>(app, clock, clockLog, localTime, separators,
+                                                          map.directory());
         auto& port = window->form().ComPort;
         // Count the port's events on their way to the window.
         port.OnAfterOpen = [this, forward = port.OnAfterOpen] { portEvents.push_back("open"); forward(); };
         port.OnAfterClose = [this, forward = port.OnAfterClose] { portEvents.push_back("close"); forward(); };
         window->show();
         ASSERT_TRUE(testsupport::runEventsUntil([this] { return !form().SettingsDir().empty(); }));
-    }
-
-    void isolate(solvane_nl::TComPort& port) const
-    {
-        port.PortNameRoots.sysClassTty = map.root() + "/no-sys";
-        port.PortNameRoots.dev = map.root() + "/no-dev";
     }
 
     solvane_nl::TForm1& form() { return window->form(); }

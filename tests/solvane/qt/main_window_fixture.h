@@ -66,11 +66,11 @@ protected:
 
     solvane::MainFormEnvironment environment()
     {
-        solvane::MainFormEnvironment env{.clock = clock, .clockLog = clockLog, .localTime = localTime};
-        env.separators = separators;
-        env.portNameRoots.sysClassTty = portMap.root() + "/no-sys";
-        env.portNameRoots.dev = portMap.root() + "/no-dev";
-        return env;
+        return {.clock = clock,
+                .clockLog = clockLog,
+                .localTime = localTime,
+                .separators = separators,
+                .ports = portMap.directory()};
     }
 
     void start()
