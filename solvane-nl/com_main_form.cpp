@@ -24,10 +24,10 @@ std::size_t characterCount(const std::string& text)
 
 }  // namespace
 
-TForm1::TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
-               const platform::PortDirectory& ports)
-    : ComPort(ports),
+TForm1::TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, timesync::SystemClock& clock,
+               timesync::ClockLog& clockLog, const timesync::LocalTimeSource& localTime,
+               timesync::DateTimeSeparators separators, const platform::PortDirectory& ports)
+    : ComPort(serialWatch, ports),
       controls_(controls),
       clock_(clock),
       clockLog_(clockLog),

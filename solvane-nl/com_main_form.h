@@ -24,8 +24,8 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 //
 // Owns the port component ComPort and the packet component ComDataPacket1, bound to each
 // other for its whole life, and the run-wide state of the window's module (SettingsDir,
-// GpsTime). The controls, the clock, its log, the local time source and the port directory
-// are the caller's and must outlive it. UI thread only.
+// GpsTime). The controls, the serial watch, the clock, its log, the local time source and the
+// port directory are the caller's and must outlive it. UI thread only.
 //
 // Handlers that fail throw; the window runs them under the application's guard, which shows
 // the error box. ComDataPacket1Packet is the exception: the port component runs it, and an
@@ -34,9 +34,11 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 class TForm1 {
 public:
     // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
+    // `serialWatch` is the front-end's event loop, on which the port watches its line;
     // `separators` are the user's, for the message of a date that does not encode; `ports`
     // leads the port names to devices.
-    TForm1(MainFormControls& controls, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
+    TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, timesync::SystemClock& clock,
+           timesync::ClockLog& clockLog,
            const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
            const platform::PortDirectory& ports);
     TForm1(const TForm1&) = delete;

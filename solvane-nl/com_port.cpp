@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/qt/serial_notifier.h"
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port_line_settings.h"
 
@@ -43,11 +42,14 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-TComPort::TComPort(const platform::PortDirectory& ports) : ports_(ports) {}
+TComPort::TComPort(platform::SerialWatch& watch, const platform::PortDirectory& ports)
+    : watch_(watch), ports_(ports)
+{
+}
 
 TComPort::~TComPort()
 {
-    notifier_.reset();
+    lineWatch_.reset();
     line_.close();
 }
 
@@ -164,7 +166,7 @@ void TComPort::Open()
             throw ComPortError("SetCommState function failed", error.osError());
         throw ComPortError("Unable to open com port", error.osError());
     }
-    notifier_ = std::make_unique<platform::SerialNotifier>(line_, [this] { onReadable(); });
+    lineWatch_ = watch_.watch(line_, [this] { onReadable(); });
     if (OnAfterOpen)
         OnAfterOpen();
 }
@@ -174,7 +176,7 @@ void TComPort::Close()
     if (!Connected())
         return;
     ++session_;
-    notifier_.reset();
+    lineWatch_.reset();
     line_.close();
     setRxSignal(false);
     if (OnAfterClose)

@@ -10,12 +10,9 @@
 #include "platform/os/port_names.h"
 #include "platform/os/serial_line.h"
 #include "platform/ui/lifetime_token.h"
+#include "platform/ui/serial_watch.h"
 #include "solvane-nl/com_port_error.h"
 #include "solvane-nl/com_port_settings.h"
-
-namespace platform {
-class SerialNotifier;
-}
 
 namespace solvane_nl {
 
@@ -27,8 +24,8 @@ class TComDataPacket;
 // Owned by the main window; every call and every event on the UI thread. Errors are
 // ComPortError with the OS error number: "Unable to open com port (win error code: 2)".
 //
-// Receiving: while the port is open the component watches the line through the event loop
-// (no thread, no timer). For each batch of received bytes it raises OnRxSignal(true), takes
+// Receiving: while the port is open the component watches the line through the event loop's
+// serial watch (no thread, no timer). For each batch of received bytes it raises OnRxSignal(true), takes
 // the waiting bytes in one read (at most Buffer.InputSize of them), drops NUL bytes when
 // DiscardNull is on, raises OnRxSignal(false) once that read has emptied the input queue, and
 // hands the bytes as one chunk to every bound packet component, then to OnRxData. An
@@ -39,9 +36,9 @@ class TComDataPacket;
 // OnConnectionLost once, with "ReadFile function failed (win error code: 5)".
 class TComPort {
 public:
-    // Closed, with the settings of ComPortSettings{} (COM1, 4800, 8N1, ...). `ports` leads
-    // port names to devices and must outlive the component.
-    explicit TComPort(const platform::PortDirectory& ports);
+    // Closed, with the settings of ComPortSettings{} (COM1, 4800, 8N1, ...). `watch` is the
+    // event loop's, `ports` leads port names to devices; both must outlive the component.
+    TComPort(platform::SerialWatch& watch, const platform::PortDirectory& ports);
     // Closes an open port without raising OnAfterClose: the window that would hear of it is
     // being taken down, and its handler may already be gone.
     ~TComPort();
@@ -117,10 +114,11 @@ private:
     void setRxSignal(bool lit);
     void loseConnection(int osError);
 
+    platform::SerialWatch& watch_;
     const platform::PortDirectory& ports_;
     ComPortSettings settings_;
     platform::SerialLine line_;
-    std::unique_ptr<platform::SerialNotifier> notifier_;
+    std::unique_ptr<platform::LineWatch> lineWatch_;
     std::vector<TComDataPacket*> packets_;
     bool rxSignal_ = false;
     int updateDepth_ = 0;

@@ -25,8 +25,9 @@ std::size_t characterCount(const std::string& utf8)
 
 }  // namespace
 
-TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, const MainFormEnvironment& environment)
-    : ZylSerialPort1(environment.ports),
+TForm1::TForm1(MainFormControls& controls, ApplicationServices& application, platform::SerialWatch& serialWatch,
+               const MainFormEnvironment& environment)
+    : ZylSerialPort1(serialWatch, environment.ports),
       controls_(controls),
       application_(application),
       clock_(environment.clock),
@@ -120,7 +121,7 @@ void TForm1::Button_SettingsClick()
 void TForm1::Help1Click()
 {
     application_.setHelpFile(platform::fileInDirectory(platform::currentWorkingDirectory(), kHelpFileName));
-    application_.helpCommand(ApplicationServices::kHelpContents, 0);
+    application_.helpCommand(platform::HelpCommand::Contents, 0);
 }
 
 void TForm1::FormClose()

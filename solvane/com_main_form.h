@@ -29,7 +29,8 @@ struct MainFormEnvironment {
 
 // The behaviour of the English edition's main window: start-up, the port buttons, the menu,
 // the update button and the line-by-line intake of sentences. It reads and writes the
-// window through MainFormControls and never touches a widget itself.
+// window through MainFormControls and never touches a widget itself; the serial component
+// watches its line through the front-end's serial watch.
 //
 // It owns the run-wide records of the window's module (GpsTime, ComputerTime, the port
 // settings with SettingsDir) and the serial component, from the window's creation to its
@@ -38,7 +39,9 @@ struct MainFormEnvironment {
 // ZylSerialPort1Receive, whose failures the component drops with the line.
 class TForm1 {
 public:
-    TForm1(MainFormControls& controls, ApplicationServices& application, const MainFormEnvironment& environment);
+    // The controls, the application services and the serial watch must outlive the form.
+    TForm1(MainFormControls& controls, ApplicationServices& application, platform::SerialWatch& serialWatch,
+           const MainFormEnvironment& environment);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;

@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/serial_notifier.h"
-
 namespace solvane {
 
 namespace {
@@ -47,7 +45,10 @@ platform::LineParity lineParity(TParity parity)
 
 }  // namespace
 
-TZylSerialPort::TZylSerialPort(const platform::PortDirectory& ports) : ports_(ports) {}
+TZylSerialPort::TZylSerialPort(platform::SerialWatch& watch, const platform::PortDirectory& ports)
+    : watch_(watch), ports_(ports)
+{
+}
 
 TZylSerialPort::~TZylSerialPort()
 {
@@ -120,13 +121,13 @@ void TZylSerialPort::Open()
     openedName_ = name;
     reader_.clear();
     currentLine_.clear();
-    notifier_ = std::make_unique<platform::SerialNotifier>(line_, [this] { onReadable(); });
+    lineWatch_ = watch_.watch(line_, [this] { onReadable(); });
 }
 
 void TZylSerialPort::Close()
 {
     ++session_;
-    notifier_.reset();
+    lineWatch_.reset();
     line_.close();
     reader_.clear();
     currentLine_.clear();

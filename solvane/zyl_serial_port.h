@@ -11,12 +11,9 @@
 #include "platform/os/port_names.h"
 #include "platform/os/serial_line.h"
 #include "platform/ui/lifetime_token.h"
+#include "platform/ui/serial_watch.h"
 #include "solvane/line_reader.h"
 #include "solvane/zyl_serial_types.h"
-
-namespace platform {
-class SerialNotifier;
-}
 
 namespace solvane {
 
@@ -31,18 +28,20 @@ public:
 // Owned by the main window; all calls, and every event, on the UI thread. The settings below
 // are read when the port opens; changing them on an open port takes effect at the next Open.
 //
-// Receiving: the component watches the open line through the event loop (no thread, no
-// timer) and raises OnReceive once for every line as soon as its CR LF arrives (and once for
-// every 1000 characters without a CR LF, with an empty line). Inside the handler,
-// ReadStringLine gives that line; characters after its CR LF wait for the next event. A line
-// that has begun is awaited without limit, but the window stays responsive meanwhile.
+// Receiving: the component watches the open line through the event loop's serial watch (no
+// thread, no timer) and raises OnReceive once for every line as soon as its CR LF arrives
+// (and once for every 1000 characters without a CR LF, with an empty line). Inside the
+// handler, ReadStringLine gives that line; characters after its CR LF wait for the next
+// event. A line that has begun is awaited without limit, but the window stays responsive
+// meanwhile.
 //
 // A vanished line (receiver unplugged, device gone) closes the port and raises
 // OnConnectionLost once; nothing more comes until the next Open.
 class TZylSerialPort {
 public:
-    // `ports` leads port names to devices and must outlive the component.
-    explicit TZylSerialPort(const platform::PortDirectory& ports);
+    // `watch` is the event loop's, `ports` leads port names to devices; both must outlive
+    // the component.
+    TZylSerialPort(platform::SerialWatch& watch, const platform::PortDirectory& ports);
     ~TZylSerialPort();  // closes the port; raises nothing
     TZylSerialPort(const TZylSerialPort&) = delete;
     TZylSerialPort& operator=(const TZylSerialPort&) = delete;
@@ -105,9 +104,10 @@ private:
     void onReadable();
     void loseConnection(const std::string& osMessage);
 
+    platform::SerialWatch& watch_;
     const platform::PortDirectory& ports_;
     platform::SerialLine line_;
-    std::unique_ptr<platform::SerialNotifier> notifier_;
+    std::unique_ptr<platform::LineWatch> lineWatch_;
     LineReader reader_;
     std::string currentLine_;
     std::string openedName_;

@@ -1,8 +1,8 @@
 #include "platform/qt/application.h"
 
-#include "platform/qt/error_box.h"
 #include "platform/os/secure_execution.h"
 #include "platform/qt/help_viewer_process.h"
+#include "platform/ui/error_box.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/qt/message_box.h"
+#include "platform/ui/help_command.h"
 
 #include <QPointer>
 
@@ -23,9 +24,6 @@ class HelpViewerProcess;
 // window's icon text, which task bars show on its button. Window titles are the windows'
 // own captions alone.
 inline constexpr char applicationTitle[] = "TComPort ver. 2.10 example";
-
-// What a program asks of the help system. The values are the Windows help command numbers.
-enum class HelpCommand { Contents = 3 };
 
 // One request to the help system: the help file as the program set it, and the command.
 struct HelpRequest {

@@ -26,7 +26,9 @@ namespace solvane_nl {
 MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                        const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
                        const platform::PortDirectory& ports, QWidget* parent)
-    : QWidget(parent), app_(app), form_(*this, clock, clockLog, localTime, std::move(separators), ports)
+    : QWidget(parent),
+      app_(app),
+      form_(*this, serialWatch_, clock, clockLog, localTime, std::move(separators), ports)
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");

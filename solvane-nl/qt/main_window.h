@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/qt/frame_texts.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
 
@@ -103,6 +104,8 @@ private:
     platform::FrameTexts texts_{[this](int control, const std::string& text) {
         applyText(static_cast<Text>(control), text);
     }};
+
+    platform::QtSerialWatch serialWatch_;  // the port's watch on Qt's loop
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

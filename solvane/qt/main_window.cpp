@@ -34,10 +34,7 @@ public:
 
     void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
 
-    void helpCommand(int command, int data) override
-    {
-        application_.helpCommand(static_cast<platform::HelpCommand>(command), data);
-    }
+    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
 
 private:
     platform::Application& application_;
@@ -51,7 +48,7 @@ MainWindow::MainWindow(platform::Application& application, const MainFormEnviron
     buildControls();
     buildMenu();
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, *services_, environment);
+    form_ = std::make_unique<TForm1>(controls, *services_, serialWatch_, environment);
     connectEvents();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/qt/frame_texts.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -85,6 +86,7 @@ private:
     QAction* SetupComport1 = nullptr;
     QAction* Help1 = nullptr;
 
+    platform::QtSerialWatch serialWatch_;  // the serial component's watch on Qt's loop
     // Last, so that it goes first: the port closes while the controls still exist.
     std::unique_ptr<TForm1> form_;
 };

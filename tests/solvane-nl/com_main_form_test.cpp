@@ -12,8 +12,8 @@
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
-#include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
@@ -45,17 +45,16 @@ ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
 // 7 March 2016, 09:05:03 local time and a recording system clock.
 class Form1Behaviour : public testing::Test {
 protected:
-    void SetUp() override { testsupport::ensureQtApplication(); }
-
     // A packet as the packet component hands it over: the sentence and the "$G" behind it.
     void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
 
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     FakeMainFormControls controls;
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
-    TForm1 form{controls, clock, clockLog, localTime, {}, map.directory()};
+    TForm1 form{controls, loop, clock, clockLog, localTime, {}, map.directory()};
 };
 
 struct PacketCase {
@@ -138,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
 {
-    TForm1 dutch{controls, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","}, map.directory()};
+    TForm1 dutch{controls, loop, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","},
+                 map.directory()};
     try {
         dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
         ADD_FAILURE() << "no error";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "solvane-nl/com_data_packet.h"
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
-#include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/pty_replay.h"
 
@@ -55,14 +55,14 @@ class RecordedLog : public testing::TestWithParam<std::string> {};
 // the port handed over.
 TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
 {
-    testsupport::ensureQtApplication();
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal pty;
     map.map("COM1", pty.slavePath());
     solvane_nl::TComDataPacket packet;
     std::vector<std::string> packets;
     packet.OnPacket = [&](const std::string& text) { packets.push_back(text); };
-    solvane_nl::TComPort port(map.directory());
+    solvane_nl::TComPort port(loop, map.directory());
     std::vector<std::string> chunks;
     std::size_t handedOver = 0;
     port.OnRxData = [&](std::string_view chunk) {
@@ -79,7 +79,7 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
         const std::string piece = log.substr(at, 64);
         withoutNul += piece.size() - static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\0'));
         ASSERT_TRUE(pty.write(piece));
-        ASSERT_TRUE(testsupport::runEventsUntil([&] { return handedOver == withoutNul; })) << "at byte " << at;
+        ASSERT_TRUE(loop.runUntil([&] { return handedOver == withoutNul; })) << "at byte " << at;
     }
 
     std::string expectedBytes = log;

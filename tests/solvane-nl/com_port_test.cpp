@@ -4,9 +4,8 @@
 
 #include <time.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -15,8 +14,8 @@
 #include <vector>
 
 #include "solvane-nl/com_data_packet.h"
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
-#include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 
 namespace {
@@ -34,7 +33,6 @@ class ComPortTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::ensureQtApplication();
         map.map("COM1", pty->slavePath());
         port.OnAfterOpen = [this] { events.push_back("open"); };
         port.OnAfterClose = [this] { events.push_back("close"); };
@@ -46,7 +44,7 @@ protected:
 
     bool receive(std::size_t count)
     {
-        return testsupport::runEventsUntil([&] { return packets.size() >= count; });
+        return loop.runUntil([&] { return packets.size() >= count; });
     }
 
     template <class Action>
@@ -62,10 +60,11 @@ protected:
 
     termios2 line() const { return *testsupport::openLineSettings(pty->slavePath()); }
 
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
     TComDataPacket packet;
-    TComPort port{map.directory()};
+    TComPort port{loop, map.directory()};
     std::vector<std::string> events;
     std::vector<std::string> lost;
     std::vector<std::string> packets;
@@ -94,7 +93,7 @@ TEST_F(ComPortTest, FailedOpenCarriesTheOsErrorNumberAndRaisesNothing)
     const std::string notADevice = map.root() + "/GPSclock.ini";
     std::ofstream(notADevice) << "[ComPort]\r\n";
     map.map("COM9", notADevice);
-    TComPort first(map.directory());
+    TComPort first(loop, map.directory());
     first.Open();
 
     const struct {
@@ -232,7 +231,7 @@ TEST_F(ComPortTest, HandsReceivedBytesToThePacketWithoutNulBytes)
     ASSERT_TRUE(pty->write("xx$GPRMC,1\0\0,2\r\n$GPGGA\r\n"s));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,1,2\r\n$G"});
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return received.size() == 22; }));
+    EXPECT_TRUE(loop.runUntil([&] { return received.size() == 22; }));
     EXPECT_EQ(received, "xx$GPRMC,1,2\r\n$GPGGA\r\n");
 
     port.SetDiscardNull(false);
@@ -248,7 +247,7 @@ TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
         ASSERT_TRUE(pty->write("$GPRMC,1\r\n$G"));
         ASSERT_TRUE(receive(sentence + 1));
     }
-    testsupport::runEventsUntil([&] { return !port.RxSignal(); });
+    loop.runUntil([&] { return !port.RxSignal(); });
     EXPECT_FALSE(port.RxSignal());
     std::vector<std::string> signal(events.begin() + 1, events.end());
     ASSERT_GE(signal.size(), 2u);
@@ -256,7 +255,7 @@ TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
         EXPECT_EQ(signal[i], i % 2 == 0 ? "lit" : "dark") << i;
 
     ASSERT_TRUE(pty->write("$GP"));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     port.Close();
     EXPECT_FALSE(port.RxSignal());
 }
@@ -271,22 +270,24 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
         largestPending = std::max(largestPending, packet.pending().size());
         total += chunk.size();
     };
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    qint64 longestGap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    tick.start(10);
+    auto lastTurn = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longestTurnGap{};
+    loop.onTurn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longestTurnGap = std::max(longestTurnGap, now - lastTurn);
+        lastTurn = now;
+    };
     port.Open();
     // A packet begun and never ended, then a megabyte without a stop text, as fast as the
     // pseudo-terminal takes it.
     const std::string burst = "$GPRMC," + std::string(1 << 20, 'x');
     std::thread sender([&] { EXPECT_TRUE(pty->write(burst)); });
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return total == burst.size(); }, 60s));
+    EXPECT_TRUE(loop.runUntil([&] { return total == burst.size(); }, 60s));
     sender.join();
     EXPECT_LE(largestChunk, 1024u);
     EXPECT_LT(largestPending, 2048u);
     EXPECT_TRUE(packets.empty());
+    const auto longestGap = std::chrono::duration_cast<std::chrono::milliseconds>(longestTurnGap).count();
     EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
 }
 
@@ -294,12 +295,12 @@ TEST_F(ComPortTest, VanishedLineClosesThePortReportsOnceAndOpensAgain)
 {
     port.Open();
     pty->closeMaster();
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return !lost.empty(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return !lost.empty(); }));
 
     timespec before {};
     timespec after {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
-    testsupport::runEventsFor(500ms);
+    loop.runFor(500ms);
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
     const double cpuSeconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
 
@@ -327,20 +328,20 @@ TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
     // One chunk, two packets: the second comes at once, not with the next chunk.
     ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$GPGGA\r\n$GPRMC,3\r\n$G"));
     ASSERT_TRUE(receive(2));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,3\r\n$G"}));
 }
 
 TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
 {
-    auto owned = std::make_unique<TComPort>(map.directory());
+    auto owned = std::make_unique<TComPort>(loop, map.directory());
     port.Close();
     owned->BindDataPacket(packet);
     packet.OnPacket = [&](const std::string&) { owned.reset(); };
     owned->Open();
     ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$G"));
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return owned == nullptr; }));
-    testsupport::runEventsFor(50ms);
+    EXPECT_TRUE(loop.runUntil([&] { return owned == nullptr; }));
+    loop.runFor(50ms);
 }
 
 TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)

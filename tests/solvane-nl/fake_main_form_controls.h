@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/error_box.h"
+#include "platform/ui/error_box.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
 

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
-
-#include "platform/qt/application.h"
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
@@ -53,20 +50,19 @@ struct FakeControls : MainFormControls {
 
 struct NoApplication : solvane::ApplicationServices {
     void setHelpFile(const std::string&) override {}
-    void helpCommand(int, int) override {}
+    void helpCommand(platform::HelpCommand, int) override {}
 };
 
 class ComMainFormTest : public testing::Test {
 protected:
-    // The serial component watches its port on the Qt event loop.
-    platform::Application app;
     FakeControls controls;
     NoApplication application;
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime;
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
-    solvane::TForm1 form{controls, application,
+    solvane::TForm1 form{controls, application, loop,
                          {.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = map.directory()}};
 };
 

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
-#include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/pty_replay.h"
 
@@ -49,7 +47,6 @@ class ZylSerialPortReplay : public testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::ensureQtApplication();
         map.map("COM7", pty.slavePath());
         port.Port = TCommPort(7);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string&) {
@@ -58,26 +55,27 @@ protected:
         port.Open();
     }
 
-    // The longest time the event loop went without running a 10 ms timer.
-    qint64 replay(const std::string& stream, std::size_t expectedLines)
+    // The longest time in milliseconds between two turns of the event loop.
+    long long replay(const std::string& stream, std::size_t expectedLines)
     {
         std::thread sender([&] { sent = pty.write(stream, std::chrono::seconds(60)); });
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        qint64 longestGap = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
-        tick.start(10);
-        testsupport::runEventsUntil([&] { return lines.size() >= expectedLines; }, std::chrono::seconds(60));
+        auto lastTurn = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::duration longestGap{};
+        loop.onTurn = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            longestGap = std::max(longestGap, now - lastTurn);
+            lastTurn = now;
+        };
+        loop.runUntil([&] { return lines.size() >= expectedLines; }, std::chrono::seconds(60));
         sender.join();
-        return longestGap;
+        loop.onTurn = nullptr;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count();
     }
 
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal pty;
-    TZylSerialPort port{map.directory()};
+    TZylSerialPort port{loop, map.directory()};
     std::vector<std::string> lines;
     bool sent = false;
 };
@@ -111,7 +109,7 @@ TEST_F(ZylSerialPortReplay, AnyByteStreamKeepsLinesBoundedAndTheLoopResponsive)
     const std::string stream = noise + kEndOfReplay;
     const std::vector<std::string> expected = splitLines(stream);
 
-    const qint64 longestGap = replay(stream, expected.size());
+    const long long longestGap = replay(stream, expected.size());
     EXPECT_TRUE(sent);
     EXPECT_EQ(lines.size(), expected.size());
     EXPECT_TRUE(lines == expected) << "lines differ from the independent split";

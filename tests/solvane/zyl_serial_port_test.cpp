@@ -4,16 +4,13 @@
 
 #include <time.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
-#include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 
 namespace {
@@ -29,7 +26,6 @@ class ZylSerialPortTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::ensureQtApplication();
         map.map("COM7", pty->slavePath());
         port.Port = TCommPort(7);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
@@ -43,7 +39,7 @@ protected:
 
     bool receive(std::size_t count)
     {
-        return testsupport::runEventsUntil([&] { return lines.size() >= count; });
+        return loop.runUntil([&] { return lines.size() >= count; });
     }
 
     static std::string openError(TZylSerialPort& component)
@@ -56,9 +52,10 @@ protected:
         return "opened";
     }
 
+    testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
-    TZylSerialPort port{map.directory()};
+    TZylSerialPort port{loop, map.directory()};
     std::vector<std::string> lines;
     std::vector<std::string> lost;
 };
@@ -100,7 +97,7 @@ TEST_F(ZylSerialPortTest, RaisesOneEventPerLineAndKeepsTheTailForTheNext)
     port.Open();
     ASSERT_TRUE(pty->write("$GPRMC,1\r\n\r\n$GPGGA,2\r\n$GPR"));
     ASSERT_TRUE(receive(3));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     EXPECT_EQ(lines, (std::vector<std::string>{"$GPRMC,1", "", "$GPGGA,2"}));
 
     ASSERT_TRUE(pty->write("MC,3\r\n"));
@@ -128,12 +125,10 @@ TEST_F(ZylSerialPortTest, StallMidLineLeavesTheEventLoopRunningAndTheLineWhole)
 {
     port.Open();
     ASSERT_TRUE(pty->write("$GPRMC,12"));
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(10);
-    testsupport::runEventsFor(300ms);
-    EXPECT_GE(ticks, 10) << "the window's events keep being handled";
+    int turns = 0;
+    loop.onTurn = [&] { ++turns; };
+    loop.runFor(300ms);
+    EXPECT_GE(turns, 10) << "the window's events keep being handled";
     EXPECT_TRUE(lines.empty());
 
     ASSERT_TRUE(pty->write("3456\r\n$GPGGA\r\n"));
@@ -148,7 +143,7 @@ TEST_F(ZylSerialPortTest, FailedOpenNamesTheDeviceAndTheSystemsMessage)
     map.map("COM9", notADevice);
     map.map("COM12", map.root() + "/unplugged");
 
-    TZylSerialPort other(map.directory());
+    TZylSerialPort other(loop, map.directory());
     port.Open();
     const struct {
         const char* legend;
@@ -182,11 +177,11 @@ TEST_F(ZylSerialPortTest, CloseStopsTheEventsAndForgetsTheLineBegun)
 {
     port.Open();
     ASSERT_TRUE(pty->write("$GPRMC,1"));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     port.Close();
     EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
     ASSERT_TRUE(pty->write("\r\n"));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     EXPECT_TRUE(lines.empty());
 
     port.Open();
@@ -199,12 +194,12 @@ TEST_F(ZylSerialPortTest, VanishedLineIsReportedOnceWithoutSpinningAndThePortOpe
 {
     port.Open();
     pty->closeMaster();
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return !lost.empty(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return !lost.empty(); }));
 
     timespec before {};
     timespec after {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
-    testsupport::runEventsFor(500ms);
+    loop.runFor(500ms);
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
     const double cpuSeconds = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
 
@@ -246,16 +241,16 @@ TEST_F(ZylSerialPortTest, HandlerMayCloseOrDestroyTheComponent)
     port.Open();
     ASSERT_TRUE(pty->write("one\r\ntwo\r\nthree\r\n"));
     ASSERT_TRUE(receive(1));
-    testsupport::runEventsFor(50ms);
+    loop.runFor(50ms);
     EXPECT_EQ(lines, std::vector<std::string>{"one"}) << "lines after the close are dropped";
 
-    auto owned = std::make_unique<TZylSerialPort>(map.directory());
+    auto owned = std::make_unique<TZylSerialPort>(loop, map.directory());
     owned->Port = TCommPort(7);
     owned->OnReceive = [&](TZylSerialPort&, const std::string&) { owned.reset(); };
     owned->Open();
     ASSERT_TRUE(pty->write("a\r\nb\r\n"));
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return owned == nullptr; }));
-    testsupport::runEventsFor(50ms);
+    EXPECT_TRUE(loop.runUntil([&] { return owned == nullptr; }));
+    loop.runFor(50ms);
 }
 
 TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBit)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/legend_name.h"
+#include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty_port_map.h"
 
 namespace {
@@ -41,8 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringToCommPort, testing::Values(
 
 TEST(CommPortToString, NamesComPortsTheCustomPortAndNoPort)
 {
+    testsupport::PollSerialWatch loop;
     const testsupport::TemporaryPortMap map;
-    TZylSerialPort port(map.directory());
+    TZylSerialPort port(loop, map.directory());
     EXPECT_EQ(port.CommPortToString(TCommPort(3)), "COM3");
     EXPECT_EQ(port.CommPortToString(TCommPort::spCOM254), "COM254");
     EXPECT_EQ(port.CommPortToString(TCommPort::spCustom), "vcom1");

@@ -1,4 +1,4 @@
-#include "platform/qt/error_box.h"
+#include "platform/ui/error_box.h"
 
 #include "timesync/error_text.h"
 

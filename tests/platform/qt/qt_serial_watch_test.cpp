@@ -1,4 +1,4 @@
-#include "platform/qt/serial_notifier.h"
+#include "platform/qt/qt_serial_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using platform::LineWatch;
 using platform::SerialLine;
 
-class SerialNotifierTest : public testing::Test {
+class QtSerialWatchTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,13 +34,14 @@ protected:
     testsupport::PseudoTerminal pty;
     SerialLine line;
     SerialLine::ReadStatus lastStatus = SerialLine::ReadStatus::Nothing;
+    platform::QtSerialWatch serialWatch;
 };
 
-TEST_F(SerialNotifierTest, CallsBackForWaitingBytesAndIsQuietOnceTheyAreRead)
+TEST_F(QtSerialWatchTest, CallsBackForWaitingBytesAndIsQuietOnceTheyAreRead)
 {
     int calls = 0;
     std::string received;
-    platform::SerialNotifier notifier(line, [&] {
+    const auto watch = serialWatch.watch(line, [&] {
         ++calls;
         received += readWaiting();
     });
@@ -50,12 +52,12 @@ TEST_F(SerialNotifierTest, CallsBackForWaitingBytesAndIsQuietOnceTheyAreRead)
     EXPECT_EQ(calls, callsForData);
 }
 
-TEST_F(SerialNotifierTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
+TEST_F(QtSerialWatchTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
 {
     int depth = 0;
     int deepest = 0;
     int calls = 0;
-    platform::SerialNotifier notifier(line, [&] {
+    const auto watch = serialWatch.watch(line, [&] {
         ++calls;
         ++depth;
         deepest = std::max(deepest, depth);
@@ -71,38 +73,29 @@ TEST_F(SerialNotifierTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
     EXPECT_EQ(deepest, 1);
 }
 
-TEST_F(SerialNotifierTest, CallbackMayDestroyTheNotifier)
-{
-    std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line, [&] { notifier.reset(); });
-    ASSERT_TRUE(pty.write("x"));
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return notifier == nullptr; }));
-    testsupport::runEventsFor(50ms);
-}
-
-TEST_F(SerialNotifierTest, StopInsideTheCallbackEndsTheCalls)
+TEST_F(QtSerialWatchTest, CallbackMayEndTheWatchWithBytesLeftUnread)
 {
     int calls = 0;
-    std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line, [&] {
+    std::unique_ptr<LineWatch> watch;
+    watch = serialWatch.watch(line, [&] {
         ++calls;
-        notifier->stop();  // bytes stay unread: a running watch would call again at once
+        watch.reset();  // bytes stay unread: a running watch would call again at once
     });
     ASSERT_TRUE(pty.write("x"));
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return calls == 1; }));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return watch == nullptr; }));
     testsupport::runEventsFor(100ms);
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(SerialNotifierTest, HangUpCallsBackAndReadsAsVanished)
+TEST_F(QtSerialWatchTest, HangUpCallsBackAndReadsAsVanished)
 {
     bool vanished = false;
-    std::unique_ptr<platform::SerialNotifier> notifier;
-    notifier = std::make_unique<platform::SerialNotifier>(line, [&] {
+    std::unique_ptr<LineWatch> watch;
+    watch = serialWatch.watch(line, [&] {
         readWaiting();
         if (lastStatus == SerialLine::ReadStatus::Vanished) {
             vanished = true;
-            notifier->stop();
+            watch.reset();
             line.close();
         }
     });
