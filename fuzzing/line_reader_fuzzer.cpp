@@ -3,12 +3,12 @@
 // (without it, so at most 998 bytes and free of CR LF), or, for an empty line where no CR LF
 // follows, 1000 bytes dropped that hold no CR LF. So every byte is accounted for, in order:
 // bytes in = bytes of lines and their line ends + bytes dropped + bytes cleared + bytes pending.
-// Some feeds also call back in from the line handler: a nested feed, a clear, or a throw.
+// Some feeds are not taken out at once: after their first line more bytes are fed, or the
+// reader is cleared, or the taking stops and the rest waits for the next feed.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,12 +21,8 @@ using solvane::LineReader;
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// What the handler does at the first line of a feed.
-enum class Reentry { None, NestedFeed, Clear, Throw };
-
-struct LineEnd : std::runtime_error {
-    LineEnd() : std::runtime_error("handler gave up") {}
-};
+// What happens after the first line a feed gives.
+enum class Interleave { None, MoreBytes, Clear, Stop };
 
 class Checker {
 public:
@@ -70,18 +66,24 @@ public:
         cursor = 0;
     }
 
-    // After a feed that ran to its end: what no line accounts for is the line begun so far.
-    void settled(const LineReader& reader)
+    // Once the reader gives no more lines: what no line accounts for is the line begun.
+    std::string_view settled()
     {
-        const std::string_view rest = std::string_view(stream).substr(cursor);
-        FUZZ_CHECK(reader.pendingSize() == rest.size());
-        FUZZ_CHECK(rest.size() < LineReader::kMaxLineLength);
-        FUZZ_CHECK(rest.find(kCrLf) == std::string_view::npos);
-        FUZZ_CHECK(bytesIn == bytesOut + bytesDropped + bytesCleared + rest.size());
         stream.erase(0, cursor);
         cursor = 0;
+        FUZZ_CHECK(stream.size() < LineReader::kMaxLineLength);
+        FUZZ_CHECK(stream.find(kCrLf) == std::string::npos);
+        FUZZ_CHECK(bytesIn == bytesOut + bytesDropped + bytesCleared + stream.size());
+        return stream;
     }
 };
+
+void takeAll(LineReader& reader, Checker& checker)
+{
+    while (const auto line = reader.takeLine())
+        checker.line(*line);
+    checker.settled();
+}
 
 }  // namespace
 
@@ -94,55 +96,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.remaining_bytes() > 0) {
         const std::uint8_t control = input.ConsumeIntegral<std::uint8_t>();
         const std::string chunk = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
-        // Most feeds are plain; one in four of the rest calls back in.
-        const Reentry reentry = control < 0xC0 ? Reentry::None : static_cast<Reentry>(control & 3);
+        // Most feeds are taken out at once; one in four of the rest is interleaved.
+        const Interleave interleave = control < 0xC0 ? Interleave::None : static_cast<Interleave>(control & 3);
         if (control == 0xBF) {  // the port reopened
             reader.clear();
             checker.cleared();
         }
 
-        bool first = true;
-        bool thrown = false;
-        const auto onLine = [&](std::string line) {
-            checker.line(line);
-            if (!first)
-                return;
-            first = false;
-            switch (reentry) {
-            case Reentry::None:
-                break;
-            case Reentry::NestedFeed: {
-                const std::string more = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
-                checker.received(more);
-                // The bytes are queued for the running feed; this handler must never see them.
-                reader.feed(more, [](std::string) { FUZZ_CHECK(!"a nested feed gave a line itself"); });
-                break;
-            }
-            case Reentry::Clear:
-                reader.clear();
-                checker.cleared();
-                break;
-            case Reentry::Throw:
-                throw LineEnd();
-            }
-        };
-
         checker.received(chunk);
-        try {
-            reader.feed(chunk, onLine);
-        } catch (const LineEnd&) {
-            thrown = true;
+        reader.feed(chunk);
+        if (interleave == Interleave::None) {
+            takeAll(reader, checker);
+            continue;
         }
-        if (thrown) {
-            // The line given was the end of a line: nothing of a new one is taken yet.
-            FUZZ_CHECK(reader.pendingSize() == 0);
-        } else {
-            checker.settled(reader);
+        if (const auto first = reader.takeLine())
+            checker.line(*first);
+        switch (interleave) {
+        case Interleave::None:
+            break;
+        case Interleave::MoreBytes: {
+            // Cut after the bytes fed before them, so lines stay in order.
+            const std::string more = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
+            checker.received(more);
+            reader.feed(more);
+            takeAll(reader, checker);
+            break;
+        }
+        case Interleave::Clear:
+            reader.clear();
+            checker.cleared();
+            FUZZ_CHECK(!reader.takeLine());
+            break;
+        case Interleave::Stop:
+            break;  // the rest is cut with the next feed
         }
     }
 
-    // Whatever a throw left unread is cut by the next feed, even an empty one.
-    reader.feed("", [&](std::string line) { checker.line(line); });
-    checker.settled(reader);
+    // Whatever is still waiting is cut by the next take, and a CR LF then ends the line begun:
+    // the reader held exactly the bytes no line accounted for. A CR that was the 1000th byte
+    // of the line is dropped with it, and its LF stays.
+    takeAll(reader, checker);
+    checker.received(kCrLf);
+    reader.feed(kCrLf);
+    takeAll(reader, checker);
+    FUZZ_CHECK(checker.settled().size() <= 1);
     return 0;
 }

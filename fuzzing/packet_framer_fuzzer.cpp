@@ -4,7 +4,8 @@
 // after each chunk's packets it drops everything once 1024 characters or more are pending.
 // Besides agreeing with it packet by packet, every packet must start with "$GPRMC", end with
 // its first "$G" behind that, and the pending text must stay below 1024 characters.
-// Some chunks also call back in from the packet handler: a nested chunk, or a throw.
+// Some chunks are not taken out at once: after their first packet another chunk is fed
+// (taken out with it as one), or the packet handler throws (the rest waits for the next).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -52,7 +53,7 @@ struct ReferenceFramer {
     }
 };
 
-enum class Reentry { None, NestedChunk, Throw };
+enum class Interleave { None, MoreBytes, Throw };
 
 struct HandlerGaveUp : std::runtime_error {
     HandlerGaveUp() : std::runtime_error("handler gave up") {}
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TComDataPacket framer;
     ReferenceFramer reference;
 
-    Reentry reentry = Reentry::None;
+    Interleave interleave = Interleave::None;
     bool first = true;
     framer.OnPacket = [&](const std::string& packet) {
         checkPacket(packet);
@@ -84,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!first)
             return;
         first = false;
-        if (reentry == Reentry::NestedChunk) {
+        if (interleave == Interleave::MoreBytes) {
             const std::string more = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
             reference.text += more;
-            framer.HandleData(more);
-        } else if (reentry == Reentry::Throw) {
+            framer.feed(more);
+        } else if (interleave == Interleave::Throw) {
             throw HandlerGaveUp();
         }
     };
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (input.remaining_bytes() > 0) {
         const std::uint8_t control = input.ConsumeIntegral<std::uint8_t>();
         const std::string chunk = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
-        reentry = control < 0xE0 ? Reentry::None : control < 0xF0 ? Reentry::NestedChunk : Reentry::Throw;
+        interleave = control < 0xE0 ? Interleave::None : control < 0xF0 ? Interleave::MoreBytes : Interleave::Throw;
         first = true;
 
         reference.text += chunk;

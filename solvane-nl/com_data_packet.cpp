@@ -15,7 +15,7 @@ std::size_t resumeAfterMiss(std::string_view text, std::string_view sought)
 
 }  // namespace
 
-bool TComDataPacket::cutPacket(std::string& packet)
+std::optional<std::string> TComDataPacket::cutPacket()
 {
     std::string_view text = std::string_view(pending_).substr(head_);
 
@@ -24,7 +24,7 @@ bool TComDataPacket::cutPacket(std::string& packet)
         if (start == std::string_view::npos) {
             // The text stays pending as it is; only the search moves on.
             scanFrom_ = resumeAfterMiss(text, StartString);
-            return false;
+            return std::nullopt;
         }
         head_ += start;  // text before the start is thrown away
         text.remove_prefix(start);
@@ -36,43 +36,40 @@ bool TComDataPacket::cutPacket(std::string& packet)
     const std::size_t stop = text.find(StopString, std::max(scanFrom_, StartString.size()));
     if (stop == std::string_view::npos) {
         scanFrom_ = std::max(resumeAfterMiss(text, StopString), StartString.size());
-        return false;
+        return std::nullopt;
     }
-    packet.assign(text.substr(0, stop + StopString.size()));
+    std::string packet(text.substr(0, stop + StopString.size()));
     head_ += packet.size();
     inPacket_ = false;
     scanFrom_ = 0;
-    return true;
+    return packet;
+}
+
+void TComDataPacket::feed(std::string_view chunk)
+{
+    compact();  // after a packet handler that threw, the packets before are still in front
+    pending_.append(chunk);
+}
+
+std::optional<std::string> TComDataPacket::takePacket()
+{
+    if (std::optional<std::string> packet = cutPacket())
+        return packet;
+    compact();
+    if (pending_.size() >= MaxBufferSize) {
+        pending_.clear();
+        scanFrom_ = 0;
+        inPacket_ = false;
+    }
+    return std::nullopt;
 }
 
 void TComDataPacket::HandleData(std::string_view chunk)
 {
-    pending_.append(chunk);
-    if (framing_)
-        return;  // the running HandleData further up frames it after the current packet
-
-    framing_ = true;
-    // Runs also when OnPacket throws, so that the state stays whole for the next chunk.
-    struct Finish {
-        TComDataPacket& framer;
-        ~Finish()
-        {
-            framer.compact();
-            framer.framing_ = false;
-        }
-    } finish{*this};
-
-    std::string packet;
-    while (cutPacket(packet)) {
+    feed(chunk);
+    while (std::optional<std::string> packet = takePacket()) {
         if (OnPacket)
-            OnPacket(packet);
-    }
-
-    if (pending_.size() - head_ >= MaxBufferSize) {
-        pending_.clear();
-        head_ = 0;
-        scanFrom_ = 0;
-        inPacket_ = false;
+            OnPacket(*packet);
     }
 }
 

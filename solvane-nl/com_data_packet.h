@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,25 +27,31 @@ public:
     static constexpr std::string_view StopString = "$G";
     static constexpr std::size_t MaxBufferSize = 1024;
 
+    virtual ~TComDataPacket() = default;
+
     // Raised once for every complete packet, in order of arrival, with the packet text.
     // When unset, packets are cut and dropped.
     std::function<void(const std::string& packet)> OnPacket;
 
-    // Appends one received chunk and hands over every packet it completes.
-    // OnPacket may call back in: a chunk handed in from OnPacket (a nested event loop
-    // delivering more data) is queued and framed by the running call after the current
-    // packet, so packets stay in order. If OnPacket throws, the exception leaves
-    // HandleData; the packet given is consumed and the text behind it stays pending, to be
-    // framed with the next chunk.
-    void HandleData(std::string_view chunk);
+    // Appends one received chunk and hands every packet it completes to OnPacket. If OnPacket
+    // throws, the exception leaves HandleData; the packet given is consumed and the text
+    // behind it stays pending, to be framed with the next chunk. Virtual, so that a test can
+    // see the chunks that the port component hands over.
+    virtual void HandleData(std::string_view chunk);
+
+    // The framing without the event: feed() appends a chunk; takePacket() cuts the next
+    // complete packet, and once no packet is complete it ends the chunk (the length test)
+    // and gives nullopt.
+    void feed(std::string_view chunk);
+    std::optional<std::string> takePacket();
 
     // Received text not yet handed over or thrown away, and whether a packet has begun.
     const std::string& pending() const;
     bool inPacket() const { return inPacket_; }
 
 private:
-    // Cuts the next packet out of the pending text, or returns false when none is complete.
-    bool cutPacket(std::string& packet);
+    // Cuts the next packet out of the pending text, or returns nullopt when none is complete.
+    std::optional<std::string> cutPacket();
     // Drops the text already handed over or thrown away from the front of pending_.
     void compact() const;
 
@@ -57,7 +64,6 @@ private:
     // state resumes: everything before it has been searched already.
     mutable std::size_t scanFrom_ = 0;
     bool inPacket_ = false;
-    bool framing_ = false;  // a HandleData is running further up the stack
 };
 
 }  // namespace solvane_nl

@@ -1,8 +1,8 @@
 #include "solvane/zyl_serial_port.h"
 
 #include <cerrno>
+#include <optional>
 #include <utility>
-#include <vector>
 
 namespace solvane {
 
@@ -126,7 +126,6 @@ void TZylSerialPort::Open()
 
 void TZylSerialPort::Close()
 {
-    ++session_;
     lineWatch_.reset();
     line_.close();
     reader_.clear();
@@ -153,13 +152,11 @@ void TZylSerialPort::onReadable()
         return;
     }
 
-    std::vector<std::string> lines;
-    reader_.feed(std::string_view(buffer, result.count), [&](std::string line) { lines.push_back(std::move(line)); });
-
+    reader_.feed(std::string_view(buffer, result.count));
     const auto self = lifetime_.witness();
-    const std::uint64_t session = session_;
-    for (std::string& line : lines) {
-        currentLine_ = std::move(line);
+    // A handler that closes the port clears the reader: the rest of the read goes with it.
+    while (std::optional<std::string> line = reader_.takeLine()) {
+        currentLine_ = std::move(*line);
         if (OnReceive) {
             try {
                 const auto handler = OnReceive;  // the handler may destroy the component
@@ -171,8 +168,6 @@ void TZylSerialPort::onReadable()
         if (!self.alive())
             return;  // the handler destroyed the component
         currentLine_.clear();
-        if (session_ != session)
-            return;  // the handler closed the port: the rest of the read is dropped with it
     }
 }
 

@@ -111,7 +111,6 @@ private:
     LineReader reader_;
     std::string currentLine_;
     std::string openedName_;
-    std::uint64_t session_ = 0;  // counts closes, so a handler that closed the port is noticed
     platform::LifetimeToken lifetime_;
 };
 

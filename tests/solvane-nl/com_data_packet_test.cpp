@@ -191,7 +191,7 @@ TEST(TComDataPacket, LongChunkDeliversEveryPacketInOrder)
     EXPECT_EQ(framer.pending(), gga.substr(2));
 }
 
-TEST(TComDataPacket, ChunkFromThePacketHandlerIsFramedAfterTheCurrentPacket)
+TEST(TComDataPacket, ChunkFedWhileAPacketIsHandledIsFramedAfterIt)
 {
     TComDataPacket framer;
     std::vector<std::string> packets;
@@ -199,7 +199,7 @@ TEST(TComDataPacket, ChunkFromThePacketHandlerIsFramedAfterTheCurrentPacket)
         if (packets.empty()) {
             // What the handler sees is the text behind its packet.
             EXPECT_EQ(framer.pending(), "PGGA" + rmc2.substr(0, 10));
-            framer.HandleData(rmc2.substr(10) + gga);  // more data in a nested event loop
+            framer.feed(rmc2.substr(10) + gga);
         }
         packets.push_back(packet);
     };

@@ -332,6 +332,27 @@ TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
     EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,3\r\n$G"}));
 }
 
+TEST_F(ComPortTest, NestedEventLoopInThePacketHandlerKeepsThePacketsInOrder)
+{
+    int depth = 0;
+    int deepest = 0;
+    packet.OnPacket = [&](const std::string& text) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        packets.push_back(text);
+        if (packets.size() == 1) {  // a modal box inside the handler, while more data comes in
+            EXPECT_TRUE(pty->write("$GPRMC,3\r\n$GPGGA\r\n"));
+            loop.runFor(100ms);
+        }
+        --depth;
+    };
+    port.Open();
+    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPGGA\r\n$GPRMC,2\r\n$GPGGA\r\n"));
+    ASSERT_TRUE(receive(3));
+    EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,2\r\n$G", "$GPRMC,3\r\n$G"}));
+    EXPECT_EQ(deepest, 1) << "the handler is not entered again";
+}
+
 TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
 {
     auto owned = std::make_unique<TComPort>(loop, map.directory());

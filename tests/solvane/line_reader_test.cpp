@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,15 @@ namespace {
 
 using solvane::LineReader;
 
+// Feeds each chunk and takes every line it completes, as the serial component does.
 std::vector<std::string> feedAll(LineReader& reader, const std::vector<std::string>& chunks)
 {
     std::vector<std::string> lines;
-    for (const std::string& chunk : chunks)
-        reader.feed(chunk, [&](std::string line) { lines.push_back(std::move(line)); });
+    for (const std::string& chunk : chunks) {
+        reader.feed(chunk);
+        while (std::optional<std::string> line = reader.takeLine())
+            lines.push_back(std::move(*line));
+    }
     return lines;
 }
 
@@ -43,7 +47,7 @@ struct LineCase {
     const char* legend;
     std::vector<std::string> chunks;
     std::vector<std::string> lines;
-    std::size_t pendingAfter;
+    std::string pendingAfter;  // the line begun after the chunks
 };
 
 void PrintTo(const LineCase& c, std::ostream* os)
@@ -58,28 +62,28 @@ TEST_P(LineCutting, GivesTheLinesAndKeepsTheRest)
     const LineCase& c = GetParam();
     LineReader reader;
     EXPECT_EQ(feedAll(reader, c.chunks), c.lines);
-    EXPECT_EQ(reader.pendingSize(), c.pendingAfter);
+    EXPECT_EQ(feedAll(reader, {"\r\n"}), std::vector<std::string>{c.pendingAfter}) << "the line begun, ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LineReader, LineCutting,
     testing::Values(
-        LineCase{"CR LF ends a line and is cut off", {"$GPRMC,1*00\r\n"}, {"$GPRMC,1*00"}, 0},
-        LineCase{"CR LF alone is an empty line", {"\r\n"}, {""}, 0},
-        LineCase{"lone CR and lone LF stay in the line", {"a\rb\nc\r\r\n"}, {"a\rb\nc\r"}, 0},
-        LineCase{"CR LF split over two chunks", {"abc\r", "\ndef"}, {"abc"}, 3},
-        LineCase{"one byte a chunk", {"a", "b", "\r", "\n", "c"}, {"ab"}, 1},
-        LineCase{"bytes behind a line end wait", {"one\r\ntwo\r\nthr"}, {"one", "two"}, 3},
-        LineCase{"998 bytes and CR LF make the longest line", {run(998) + "\r\n"}, {run(998)}, 0},
+        LineCase{"CR LF ends a line and is cut off", {"$GPRMC,1*00\r\n"}, {"$GPRMC,1*00"}, ""},
+        LineCase{"CR LF alone is an empty line", {"\r\n"}, {""}, ""},
+        LineCase{"lone CR and lone LF stay in the line", {"a\rb\nc\r\r\n"}, {"a\rb\nc\r"}, ""},
+        LineCase{"CR LF split over two chunks", {"abc\r", "\ndef"}, {"abc"}, "def"},
+        LineCase{"one byte a chunk", {"a", "b", "\r", "\n", "c"}, {"ab"}, "c"},
+        LineCase{"bytes behind a line end wait", {"one\r\ntwo\r\nthr"}, {"one", "two"}, "thr"},
+        LineCase{"998 bytes and CR LF make the longest line", {run(998) + "\r\n"}, {run(998)}, ""},
         LineCase{"CR LF split at the limit still ends the line",
-                 {run(998) + "\r", "\n"}, {run(998)}, 0},
+                 {run(998) + "\r", "\n"}, {run(998)}, ""},
         LineCase{"999 bytes: the CR is dropped as the 1000th, its LF begins the next line",
-                 {run(999) + "\r\n" + "x\r\n"}, {"", "\nx"}, 0},
-        LineCase{"1000 bytes then CR LF give two empty lines", {run(1000) + "\r\n"}, {"", ""}, 0},
+                 {run(999) + "\r\n" + "x\r\n"}, {"", "\nx"}, ""},
+        LineCase{"1000 bytes then CR LF give two empty lines", {run(1000) + "\r\n"}, {"", ""}, ""},
         LineCase{"1001 bytes: the last one begins the next line",
-                 {run(1001) + "\r\n"}, {"", "a"}, 0},
+                 {run(1001) + "\r\n"}, {"", "a"}, ""},
         LineCase{"LF only line ends give an empty line every 1000 bytes",
-                 {lfOnlyText(1500), lfOnlyText(1000)}, {"", ""}, 500}),
+                 {lfOnlyText(1500), lfOnlyText(1000)}, {"", ""}, lfOnlyText(1000).substr(500)}),
     testsupport::LegendName());
 
 // The cutting exactly as described byte by byte: take a byte; a text ending in CR LF is a
@@ -111,8 +115,9 @@ std::vector<std::string> feedInRandomPieces(const std::string& bytes, std::mt199
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t n = std::min(small(random) ? fewBytes(random) : manyBytes(random),
                                        bytes.size() - at);
-        reader.feed(std::string_view(bytes).substr(at, n),
-                    [&](std::string line) { lines.push_back(std::move(line)); });
+        reader.feed(std::string_view(bytes).substr(at, n));
+        while (std::optional<std::string> line = reader.takeLine())
+            lines.push_back(std::move(*line));
         at += n;
     }
     return lines;
@@ -150,48 +155,25 @@ TEST(LineReader, ClearForgetsTheBegunLine)
     LineReader reader;
     EXPECT_EQ(feedAll(reader, {"$GPRMC,12"}), std::vector<std::string>{});
     reader.clear();
-    EXPECT_EQ(reader.pendingSize(), 0u);
     EXPECT_EQ(feedAll(reader, {"3\r\n"}), std::vector<std::string>{"3"});
 }
 
-TEST(LineReader, ClearFromTheLineHandlerDropsTheRestOfTheFeed)
+TEST(LineReader, ClearBetweenTheLinesOfAFeedDropsTheRest)
 {
     LineReader reader;
-    std::vector<std::string> lines;
-    reader.feed("one\r\ntwo\r\nthr", [&](std::string line) {
-        lines.push_back(line);
-        reader.clear();  // the port closed in the handler
-    });
-    EXPECT_EQ(lines, std::vector<std::string>{"one"});
-    EXPECT_EQ(reader.pendingSize(), 0u);
+    reader.feed("one\r\ntwo\r\nthr");
+    EXPECT_EQ(reader.takeLine(), "one");
+    reader.clear();  // the port closed in the line's handler
+    EXPECT_EQ(reader.takeLine(), std::nullopt);
     EXPECT_EQ(feedAll(reader, {"four\r\n"}), std::vector<std::string>{"four"});
 }
 
-TEST(LineReader, FeedFromTheLineHandlerIsCutAfterTheRunningFeed)
+TEST(LineReader, BytesFedBeforeTheLinesAreTakenAreCutAfterThem)
 {
     LineReader reader;
-    std::vector<std::string> lines;
-    std::function<void(std::string)> onLine = [&](std::string line) {
-        if (line == "one")
-            reader.feed("ee\r\nfour\r\n", onLine);  // more data arrives in a nested loop
-        lines.push_back(std::move(line));
-    };
-    reader.feed("one\r\ntwo\r\nthr", onLine);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
-}
-
-TEST(LineReader, ThrowingHandlerLosesNoLaterLine)
-{
-    LineReader reader;
-    std::vector<std::string> lines;
-    auto onLine = [&](std::string line) {
-        lines.push_back(line);
-        if (line == "one")
-            throw std::runtime_error("handler failed");
-    };
-    EXPECT_THROW(reader.feed("one\r\ntwo\r\nthr", onLine), std::runtime_error);
-    reader.feed("ee\r\n", onLine);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+    reader.feed("one\r\ntwo\r\nthr");
+    EXPECT_EQ(reader.takeLine(), "one");
+    EXPECT_EQ(feedAll(reader, {"ee\r\nfour\r\n"}), (std::vector<std::string>{"two", "three", "four"}));
 }
 
 }  // namespace

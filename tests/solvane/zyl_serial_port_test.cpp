@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,27 @@ TEST_F(ZylSerialPortTest, FailingHandlerCostsItsOwnLineOnly)
     ASSERT_TRUE(pty->write("third\r\n"));
     ASSERT_TRUE(receive(3));
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(ZylSerialPortTest, NestedEventLoopInTheHandlerKeepsTheLinesInOrder)
+{
+    int depth = 0;
+    int deepest = 0;
+    port.OnReceive = [&](TZylSerialPort& sender, const std::string&) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        lines.push_back(sender.ReadStringLine());
+        if (lines.size() == 1) {  // a modal box inside the handler, while more lines come in
+            EXPECT_TRUE(pty->write("three\r\nfour\r\n"));
+            loop.runFor(100ms);
+        }
+        --depth;
+    };
+    port.Open();
+    ASSERT_TRUE(pty->write("one\r\ntwo\r\n"));
+    ASSERT_TRUE(receive(4));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(deepest, 1) << "the handler is not entered again";
 }
 
 TEST_F(ZylSerialPortTest, HandlerMayCloseOrDestroyTheComponent)
