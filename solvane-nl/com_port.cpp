@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "solvane-nl/com_data_packet.h"
+#include "solvane-nl/com_port_ini.h"
 #include "solvane-nl/com_port_line_settings.h"
 
 namespace solvane_nl {
@@ -53,89 +54,11 @@ TComPort::~TComPort()
     line_.close();
 }
 
-void TComPort::SetPort(const std::string& port)
-{
-    ComPortSettings changed = settings_;
-    changed.Port = port;
-    SetSettings(changed);
-}
-
-void TComPort::SetBaudRate(BaudRate rate)
-{
-    ComPortSettings changed = settings_;
-    changed.baudRate = rate;
-    SetSettings(changed);
-}
-
-void TComPort::SetCustomBaudRate(std::int32_t bitsPerSecond)
-{
-    ComPortSettings changed = settings_;
-    changed.CustomBaudRate = bitsPerSecond;
-    SetSettings(changed);
-}
-
-void TComPort::SetDataBits(DataBits bits)
-{
-    ComPortSettings changed = settings_;
-    changed.dataBits = bits;
-    SetSettings(changed);
-}
-
-void TComPort::SetStopBits(StopBits bits)
-{
-    ComPortSettings changed = settings_;
-    changed.stopBits = bits;
-    SetSettings(changed);
-}
-
-void TComPort::SetParity(const ParitySettings& parity)
-{
-    ComPortSettings changed = settings_;
-    changed.Parity = parity;
-    SetSettings(changed);
-}
-
-void TComPort::SetFlowControl(const FlowControlSettings& flow)
-{
-    ComPortSettings changed = settings_;
-    changed.FlowControl = flow;
-    SetSettings(changed);
-}
-
-void TComPort::SetDiscardNull(bool discard)
-{
-    ComPortSettings changed = settings_;
-    changed.DiscardNull = discard;
-    SetSettings(changed);
-}
-
 void TComPort::SetSettings(const ComPortSettings& settings)
 {
     const bool portChanged = settings.Port != settings_.Port;
     const bool lineChanged = !sameLine(settings, settings_);
     settings_ = settings;
-    if (updateDepth_ > 0) {
-        pendingPortChange_ = pendingPortChange_ || portChanged;
-        pendingLineChange_ = pendingLineChange_ || lineChanged;
-        return;
-    }
-    applyChanges(portChanged, lineChanged);
-}
-
-void TComPort::BeginUpdate()
-{
-    ++updateDepth_;
-}
-
-void TComPort::EndUpdate()
-{
-    if (updateDepth_ == 0 || --updateDepth_ > 0)
-        return;
-    applyChanges(std::exchange(pendingPortChange_, false), std::exchange(pendingLineChange_, false));
-}
-
-void TComPort::applyChanges(bool portChanged, bool lineChanged)
-{
     if (!Connected())
         return;
     if (portChanged) {
@@ -150,6 +73,13 @@ void TComPort::applyChanges(bool portChanged, bool lineChanged)
             throw ComPortError("SetCommState function failed", error.osError());
         }
     }
+}
+
+void TComPort::SetPort(const std::string& port)
+{
+    ComPortSettings changed = settings_;
+    changed.Port = port;
+    SetSettings(changed);
 }
 
 void TComPort::Open()
@@ -183,6 +113,16 @@ void TComPort::Close()
         OnAfterClose();
 }
 
+void TComPort::LoadFromIni(const std::string& path)
+{
+    SetSettings(LoadComPortSettings(path, Settings()));
+}
+
+void TComPort::StoreToIni(const std::string& path) const
+{
+    StoreComPortSettings(path, Settings());
+}
+
 std::vector<std::string> TComPort::RegisteredPorts() const
 {
     platform::PortListing listing = ports_.portNames();
@@ -196,11 +136,6 @@ void TComPort::BindDataPacket(TComDataPacket& packet)
 {
     if (std::find(packets_.begin(), packets_.end(), &packet) == packets_.end())
         packets_.push_back(&packet);
-}
-
-void TComPort::UnbindDataPacket(TComDataPacket& packet)
-{
-    packets_.erase(std::remove(packets_.begin(), packets_.end(), &packet), packets_.end());
 }
 
 void TComPort::setRxSignal(bool lit)
@@ -265,11 +200,9 @@ void TComPort::onReadable()
 void TComPort::handOver(std::string_view chunk)
 {
     const auto self = lifetime_.witness();
-    // A packet handler may unbind packets, so walk a copy and skip what has left meanwhile.
+    // A packet handler may bind another packet component; that one gets the next chunk.
     const std::vector<TComDataPacket*> packets = packets_;
     for (TComDataPacket* packet : packets) {
-        if (std::find(packets_.begin(), packets_.end(), packet) == packets_.end())
-            continue;
         // A failing packet handler costs its own packet only. The packet component keeps the
         // text behind that packet; framing it on at once (an empty chunk) gives the chunk's
         // other packets now rather than with the next chunk.
@@ -284,12 +217,6 @@ void TComPort::handOver(std::string_view chunk)
         }
         if (!self.alive())
             return;
-    }
-    if (OnRxData) {
-        try {
-            OnRxData(chunk);
-        } catch (...) {
-        }
     }
 }
 

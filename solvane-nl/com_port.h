@@ -25,10 +25,10 @@ class TComDataPacket;
 // ComPortError with the OS error number: "Unable to open com port (win error code: 2)".
 //
 // Receiving: while the port is open the component watches the line through the event loop's
-// serial watch (no thread, no timer). For each batch of received bytes it raises OnRxSignal(true), takes
-// the waiting bytes in one read (at most Buffer.InputSize of them), drops NUL bytes when
-// DiscardNull is on, raises OnRxSignal(false) once that read has emptied the input queue, and
-// hands the bytes as one chunk to every bound packet component, then to OnRxData. An
+// serial watch (no thread, no timer). For each batch of received bytes it raises
+// OnRxSignal(true), takes the waiting bytes in one read (at most Buffer.InputSize of them),
+// drops NUL bytes when DiscardNull is on, raises OnRxSignal(false) once that read has emptied
+// the input queue, and hands the bytes as one chunk to every bound packet component. An
 // exception that leaves a packet handler costs that packet only: it is dropped, and the
 // other packets and chunks are handled as usual.
 //
@@ -47,28 +47,15 @@ public:
 
     const ComPortSettings& Settings() const { return settings_; }
 
-    // Setting changes. On a closed port they are only recorded. On an open port a changed
-    // line setting is applied at once (throws "SetCommState function failed") and a changed
-    // Port closes the port and opens it under the new name (OnAfterClose, OnAfterOpen; throws
-    // "Unable to open com port" and leaves the port closed when the new name cannot be
-    // opened). Inside a batch the changes are recorded and applied once, at its end.
-    void SetPort(const std::string& port);
-    void SetBaudRate(BaudRate rate);
-    void SetCustomBaudRate(std::int32_t bitsPerSecond);
-    void SetDataBits(DataBits bits);
-    void SetStopBits(StopBits bits);
-    void SetParity(const ParitySettings& parity);
-    void SetFlowControl(const FlowControlSettings& flow);
-    void SetDiscardNull(bool discard);
-    // Every setting at once, as one batch. When reopening under a new Port name fails, the
-    // other settings are kept all the same (the port stays closed and they apply at the
-    // next open).
+    // Every setting at once, as one batch. On a closed port the settings are only recorded.
+    // On an open port changed line settings are set up at once (throws "SetCommState
+    // function failed"), and a changed Port closes the port and opens it under the new name
+    // with every new setting (OnAfterClose, OnAfterOpen; throws "Unable to open com port"
+    // and leaves the port closed when the new name cannot be opened, the other settings
+    // kept all the same: they apply at the next open).
     void SetSettings(const ComPortSettings& settings);
-
-    // Brackets a batch of changes; batches may nest. EndUpdate of the outermost batch
-    // applies the recorded changes to an open port and throws as the setters do.
-    void BeginUpdate();
-    void EndUpdate();
+    // Port alone, as SetSettings changes it.
+    void SetPort(const std::string& port);
 
     // Opens the device named by Port and sets it up; raises OnAfterOpen. Does nothing on an
     // open port. Throws "Unable to open com port" (the device cannot be opened, is not a
@@ -91,10 +78,9 @@ public:
     // case ("COM10" before "COM2"). Throws "Registry error" when the list cannot be read.
     std::vector<std::string> RegisteredPorts() const;
 
-    // Binds a packet component: it gets every received chunk until unbound. Bind each once;
-    // the packet component must outlive the binding.
+    // Binds a packet component: it gets every chunk received from then on. Binding it again
+    // changes nothing; the packet component must outlive the port component.
     void BindDataPacket(TComDataPacket& packet);
-    void UnbindDataPacket(TComDataPacket& packet);
 
     // The received-data signal that the lamp follows: lit while received bytes wait, dark
     // once a read has emptied the input queue (and when the port closes).
@@ -102,13 +88,10 @@ public:
 
     std::function<void()> OnAfterOpen;
     std::function<void()> OnAfterClose;
-    std::function<void(bool lit)> OnRxSignal;          // raised when RxSignal changes
-    std::function<void(std::string_view chunk)> OnRxData;  // every chunk, after the packets
+    std::function<void(bool lit)> OnRxSignal;  // raised when RxSignal changes
     std::function<void(const ComPortError& error)> OnConnectionLost;
 
 private:
-    void applyChanges(bool portChanged, bool lineChanged);
-    platform::LineSettings lineSettings() const;
     void onReadable();
     void handOver(std::string_view chunk);
     void setRxSignal(bool lit);
@@ -121,9 +104,6 @@ private:
     std::unique_ptr<platform::LineWatch> lineWatch_;
     std::vector<TComDataPacket*> packets_;
     bool rxSignal_ = false;
-    int updateDepth_ = 0;
-    bool pendingPortChange_ = false;
-    bool pendingLineChange_ = false;
     std::uint64_t session_ = 0;  // counts closes, so a handler that closed the port is noticed
     platform::LifetimeToken lifetime_;
 };

@@ -60,7 +60,6 @@ public:
     // changes nothing.
     bool NeedSynchronization = true;
     std::string CustomPortName = "vcom1";  // device name of spCustom
-    static constexpr std::string_view NewLine = "\r\n";
     static constexpr std::size_t MaxLineLength = LineReader::kMaxLineLength;
 
     // Raised for every received line; Buffer is always empty (read the line with

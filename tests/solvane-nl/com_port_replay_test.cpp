@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solvane-nl/com_data_packet.h"
+#include "tests/solvane-nl/recording_packet.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -59,16 +59,10 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal pty;
     map.map("COM1", pty.slavePath());
-    solvane_nl::TComDataPacket packet;
+    solvane_nl_test::RecordingPacket packet;
     std::vector<std::string> packets;
     packet.OnPacket = [&](const std::string& text) { packets.push_back(text); };
     solvane_nl::TComPort port(loop, map.directory());
-    std::vector<std::string> chunks;
-    std::size_t handedOver = 0;
-    port.OnRxData = [&](std::string_view chunk) {
-        chunks.emplace_back(chunk);
-        handedOver += chunk.size();
-    };
     port.BindDataPacket(packet);
     port.Open();
 
@@ -79,16 +73,13 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
         const std::string piece = log.substr(at, 64);
         withoutNul += piece.size() - static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\0'));
         ASSERT_TRUE(pty.write(piece));
-        ASSERT_TRUE(loop.runUntil([&] { return handedOver == withoutNul; })) << "at byte " << at;
+        ASSERT_TRUE(loop.runUntil([&] { return packet.received.size() == withoutNul; })) << "at byte " << at;
     }
 
     std::string expectedBytes = log;
     expectedBytes.erase(std::remove(expectedBytes.begin(), expectedBytes.end(), '\0'), expectedBytes.end());
-    std::string receivedBytes;
-    for (const std::string& chunk : chunks)
-        receivedBytes += chunk;
-    EXPECT_TRUE(receivedBytes == expectedBytes) << "the port changed or lost bytes";
-    EXPECT_EQ(packets, framePackets(chunks));
+    EXPECT_TRUE(packet.received == expectedBytes) << "the port changed or lost bytes";
+    EXPECT_EQ(packets, framePackets(packet.chunks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, RecordedLog, testing::ValuesIn(testsupport::recordedLogNames()),

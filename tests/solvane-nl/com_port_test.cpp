@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solvane-nl/com_data_packet.h"
+#include "tests/solvane-nl/recording_packet.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -42,6 +43,15 @@ protected:
         packet.OnPacket = [this](const std::string& text) { packets.push_back(text); };
     }
 
+    // Changes the settings as the Config dialog does: every setting at once.
+    template <class Edit>
+    void change(Edit edit)
+    {
+        solvane_nl::ComPortSettings settings = port.Settings();
+        edit(settings);
+        port.SetSettings(settings);
+    }
+
     bool receive(std::size_t count)
     {
         return loop.runUntil([&] { return packets.size() >= count; });
@@ -63,7 +73,7 @@ protected:
     testsupport::PollSerialWatch loop;
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
-    TComDataPacket packet;
+    solvane_nl_test::RecordingPacket packet;
     TComPort port{loop, map.directory()};
     std::vector<std::string> events;
     std::vector<std::string> lost;
@@ -117,8 +127,10 @@ TEST_F(ComPortTest, FailedOpenCarriesTheOsErrorNumberAndRaisesNothing)
 
 TEST_F(ComPortTest, RefusedLineSettingsCloseTheDeviceAgain)
 {
-    port.SetBaudRate(solvane_nl::BaudRate::Custom);
-    port.SetCustomBaudRate(0);
+    change([](auto& s) {
+        s.baudRate = solvane_nl::BaudRate::Custom;
+        s.CustomBaudRate = 0;
+    });
     EXPECT_EQ(errorOf([&] { port.Open(); }), "SetCommState function failed (win error code: 22)");
     EXPECT_FALSE(port.Connected());
     EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
@@ -128,17 +140,18 @@ TEST_F(ComPortTest, RefusedLineSettingsCloseTheDeviceAgain)
 TEST_F(ComPortTest, LineSettingsChangeAtOnceOnAnOpenPort)
 {
     port.Open();
-    port.SetBaudRate(solvane_nl::BaudRate::br19200);
+    change([](auto& s) { s.baudRate = solvane_nl::BaudRate::br19200; });
     EXPECT_EQ(line().c_ospeed, 19200u);
-    port.SetParity({solvane_nl::ParityBits::Mark, false, false});
+    change([](auto& s) { s.Parity = {solvane_nl::ParityBits::Mark, false, false}; });
     EXPECT_EQ(line().c_cflag & (CMSPAR | PARODD), unsigned(CMSPAR | PARODD));
-    port.SetStopBits(solvane_nl::StopBits::Two);
+    change([](auto& s) { s.stopBits = solvane_nl::StopBits::Two; });
     EXPECT_EQ(line().c_cflag & CSTOPB, unsigned(CSTOPB));
-    port.SetBaudRate(solvane_nl::BaudRate::Custom);
+    change([](auto& s) { s.baudRate = solvane_nl::BaudRate::Custom; });
     EXPECT_EQ(line().c_ospeed, 9600u) << "Custom is CustomBaudRate";
     EXPECT_EQ(events, std::vector<std::string>{"open"}) << "the port stays open";
 
-    EXPECT_EQ(errorOf([&] { port.SetCustomBaudRate(0); }), "SetCommState function failed (win error code: 22)");
+    EXPECT_EQ(errorOf([&] { change([](auto& s) { s.CustomBaudRate = 0; }); }),
+              "SetCommState function failed (win error code: 22)");
     EXPECT_TRUE(port.Connected());
 }
 
@@ -159,19 +172,19 @@ TEST_F(ComPortTest, NewPortNameReopensAnOpenPortAndOnlyRecordsOnAClosedOne)
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,2\r\n$G"});
 }
 
-TEST_F(ComPortTest, BatchSetsTheLineUpOnceAtItsEnd)
+TEST_F(ComPortTest, BatchSetsTheLineUpOnceAndReopensOnceForANewPort)
 {
     testsupport::PseudoTerminal second;
     map.map("COM2", second.slavePath());
     port.Open();
 
-    port.BeginUpdate();
-    port.SetBaudRate(solvane_nl::BaudRate::br9600);
-    port.SetStopBits(solvane_nl::StopBits::Two);
-    EXPECT_EQ(line().c_ospeed, 4800u) << "nothing changes inside the batch";
-    port.EndUpdate();
+    change([](auto& s) {
+        s.baudRate = solvane_nl::BaudRate::br9600;
+        s.stopBits = solvane_nl::StopBits::Two;
+    });
     EXPECT_EQ(line().c_ospeed, 9600u);
     EXPECT_EQ(line().c_cflag & CSTOPB, unsigned(CSTOPB));
+    EXPECT_EQ(events, std::vector<std::string>{"open"}) << "line settings change on the open port";
 
     solvane_nl::ComPortSettings chosen = port.Settings();
     chosen.Port = "COM2";
@@ -198,7 +211,7 @@ TEST_F(ComPortTest, FailedReopenLeavesThePortClosedWithEveryChoiceKept)
     port.SetPort("COM1");
     port.Open();
     EXPECT_EQ(line().c_ospeed, 9600u);
-    port.SetBaudRate(solvane_nl::BaudRate::br19200);
+    change([](auto& s) { s.baudRate = solvane_nl::BaudRate::br19200; });
     EXPECT_EQ(line().c_ospeed, 19200u) << "the failed batch is over: changes apply at once";
 }
 
@@ -225,16 +238,14 @@ TEST_F(ComPortTest, SettingsFileLoadsAsOneBatchAndStoresWhatIsHeld)
 
 TEST_F(ComPortTest, HandsReceivedBytesToThePacketWithoutNulBytes)
 {
-    std::string received;
-    port.OnRxData = [&](std::string_view chunk) { received += chunk; };
     port.Open();
     ASSERT_TRUE(pty->write("xx$GPRMC,1\0\0,2\r\n$GPGGA\r\n"s));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,1,2\r\n$G"});
-    EXPECT_TRUE(loop.runUntil([&] { return received.size() == 22; }));
-    EXPECT_EQ(received, "xx$GPRMC,1,2\r\n$GPGGA\r\n");
+    EXPECT_TRUE(loop.runUntil([&] { return packet.received.size() == 22; }));
+    EXPECT_EQ(packet.received, "xx$GPRMC,1,2\r\n$GPGGA\r\n");
 
-    port.SetDiscardNull(false);
+    change([](auto& s) { s.DiscardNull = false; });
     ASSERT_TRUE(pty->write("$GPRMC,\0\r\n$G"s));
     ASSERT_TRUE(receive(2));
     EXPECT_EQ(packets[1], "$GPRMC,\0\r\n$G"s);
@@ -262,14 +273,6 @@ TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
 
 TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
 {
-    std::size_t largestChunk = 0;
-    std::size_t largestPending = 0;
-    std::size_t total = 0;
-    port.OnRxData = [&](std::string_view chunk) {
-        largestChunk = std::max(largestChunk, chunk.size());
-        largestPending = std::max(largestPending, packet.pending().size());
-        total += chunk.size();
-    };
     auto lastTurn = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration longestTurnGap{};
     loop.onTurn = [&] {
@@ -282,10 +285,10 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
     // pseudo-terminal takes it.
     const std::string burst = "$GPRMC," + std::string(1 << 20, 'x');
     std::thread sender([&] { EXPECT_TRUE(pty->write(burst)); });
-    EXPECT_TRUE(loop.runUntil([&] { return total == burst.size(); }, 60s));
+    EXPECT_TRUE(loop.runUntil([&] { return packet.received.size() == burst.size(); }, 60s));
     sender.join();
-    EXPECT_LE(largestChunk, 1024u);
-    EXPECT_LT(largestPending, 2048u);
+    EXPECT_LE(packet.largestChunk, 1024u);
+    EXPECT_LT(packet.largestPending, 2048u);
     EXPECT_TRUE(packets.empty());
     const auto longestGap = std::chrono::duration_cast<std::chrono::milliseconds>(longestTurnGap).count();
     EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
