@@ -37,14 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(backFromUnits == bytes);
     FUZZ_CHECK(utf16FromUtf8(backFromUnits) == units);
 
-    // The bytes as UTF-16LE: well-formed UTF-8 out, and the same units back when they had no
-    // lone surrogate.
+    // The bytes as UTF-16 code units (a UTF-16LE file): well-formed UTF-8 out, and the same
+    // units back when they had no lone surrogate.
     const std::u16string rawUnits = fuzzing::unitsOfUtf16le(bytes);
-    const std::string fromUtf16le = utf8FromUtf16le(bytes);
-    FUZZ_CHECK(fuzzing::isValidUtf8(fromUtf16le));
-    FUZZ_CHECK(utf8FromUtf16(rawUnits) == fromUtf16le);
+    const std::string fromRawUnits = utf8FromUtf16(rawUnits);
+    FUZZ_CHECK(fuzzing::isValidUtf8(fromRawUnits));
     if (fuzzing::hasPairedSurrogatesOnly(rawUnits))
-        FUZZ_CHECK(utf16leFromUtf8(fromUtf16le) == bytes.substr(0, bytes.size() / 2 * 2));
-    FUZZ_CHECK(utf8FromUtf16le(utf16leFromUtf8(fromUtf16le)) == fromUtf16le);
+        FUZZ_CHECK(utf16FromUtf8(fromRawUnits) == rawUnits);
+    FUZZ_CHECK(utf8FromUtf16(utf16FromUtf8(fromRawUnits)) == fromRawUnits);
     return 0;
 }

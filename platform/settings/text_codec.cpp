@@ -148,23 +148,4 @@ std::u16string utf16FromUtf8(std::string_view text)
     return out;
 }
 
-std::string utf8FromUtf16le(std::string_view bytes)
-{
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i])
-                                         | (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    return utf8FromUtf16(units);
-}
-
-std::string utf16leFromUtf8(std::string_view text)
-{
-    std::string out;
-    for (const char16_t unit : utf16FromUtf8(text)) {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-    return out;
-}
-
 }  // namespace platform

@@ -25,9 +25,4 @@ std::string utf8FromUtf16(std::u16string_view units);
 // bytes, overlong forms, encoded surrogates, values above U+10FFFF) becomes U+FFFD.
 std::u16string utf16FromUtf8(std::string_view text);
 
-// UTF-16LE bytes (no byte-order mark expected or removed) to UTF-8 and back. An odd final
-// byte, which holds no whole code unit, is ignored.
-std::string utf8FromUtf16le(std::string_view bytes);
-std::string utf16leFromUtf8(std::string_view text);
-
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "tests/support/legend_name.h"
 #include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
 
-std::string utf16File(const std::string& text) { return "\xFF\xFE"s + platform::utf16leFromUtf8(text); }
+std::string utf16File(const std::string& text) { return "\xFF\xFE"s + testsupport::utf16leFromUtf8(text); }
 
 // Settings that differ from the created ones in every field the file holds, so a test sees
 // whether a value came from the file, from the current settings or from a fall-back.

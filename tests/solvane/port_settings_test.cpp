@@ -12,6 +12,7 @@
 #include "tests/support/legend_name.h"
 #include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void PrintTo(const PortSettingsRecord& r, std::ostream* os)
 
 namespace {
 
-std::string utf16File(const std::string& text) { return "\xFF\xFE"s + platform::utf16leFromUtf8(text); }
+std::string utf16File(const std::string& text) { return "\xFF\xFE"s + testsupport::utf16leFromUtf8(text); }
 
 // A store that has loaded from a fresh working folder holding `file` (no file when empty).
 struct LoadedStore {

@@ -7,6 +7,7 @@
 #include "platform/settings/profile_document.h"
 #include "platform/settings/text_codec.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ const EditCase kEditCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileEdit, testing::ValuesIn(kEditCases), testsupport::LegendName());
 
-std::string utf16File(const std::string& text) { return "\xFF\xFE"s + platform::utf16leFromUtf8(text); }
+std::string utf16File(const std::string& text) { return "\xFF\xFE"s + testsupport::utf16leFromUtf8(text); }
 
 TEST(ProfileEditUtf16, StaysUtf16AndKeepsEveryOtherByte)
 {

@@ -12,6 +12,7 @@
 #include "platform/settings/profile_file.h"
 #include "platform/settings/text_codec.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "; set by hand\r\n\r\n[Port]\r\nName=COM1\r\nBaud=4800\r\n",
                  "; set by hand\r\n\r\n[Port]\r\nName=COM\xE9\r\nBaud=4800\r\n"},
         EditCase{"utf16le file stays utf16le",
-                 kBom + platform::utf16leFromUtf8("[Port]\r\nName=COM1\r\n"),
-                 kBom + platform::utf16leFromUtf8("[Port]\r\nName=COM\u00e9\r\n")}),
+                 kBom + testsupport::utf16leFromUtf8("[Port]\r\nName=COM1\r\n"),
+                 kBom + testsupport::utf16leFromUtf8("[Port]\r\nName=COM\u00e9\r\n")}),
     [](const auto& info) {
         std::string name = info.param.legend;
         for (char& c : name)

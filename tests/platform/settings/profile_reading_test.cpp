@@ -8,6 +8,7 @@
 #include "platform/settings/text_codec.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -127,17 +128,17 @@ const FileCase kFileCases[] = {
     {"UTF-8 mark is part of the first line", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "default"},
     {"UTF-8 mark leaves later sections alone", "\xEF\xBB\xBF[S]\r\n[T]\r\nk=v\r\n", "T", "k", "v"},
     {"UTF-16 big-endian mark is single-byte text", "\xFE\xFF\0[\0S\0]"s, "S", "k", "default"},
-    {"UTF-16LE file", "\xFF\xFE"s + platform::utf16leFromUtf8("[S]\r\nk=\xE2\x82\xAC\xF0\x9F\x98\x80\r\n"), "S", "k",
+    {"UTF-16LE file", "\xFF\xFE"s + testsupport::utf16leFromUtf8("[S]\r\nk=\xE2\x82\xAC\xF0\x9F\x98\x80\r\n"), "S", "k",
      "\xE2\x82\xAC\xF0\x9F\x98\x80"},
-    {"UTF-16LE file of odd length", "\xFF\xFE"s + platform::utf16leFromUtf8("[S]\r\nk=v\r\n") + "\x01", "S", "k", "v"},
+    {"UTF-16LE file of odd length", "\xFF\xFE"s + testsupport::utf16leFromUtf8("[S]\r\nk=v\r\n") + "\x01", "S", "k", "v"},
     // Length: values are cut at 2047 characters.
     {"2047 characters whole", "[S]\r\nk=" + std::string(2047, 'a'), "S", "k", std::string(2047, 'a')},
     {"2048 characters cut", "[S]\r\nk=" + std::string(2048, 'a'), "S", "k", std::string(2047, 'a')},
     {"cut after the quotes are removed", "[S]\r\nk=\"" + std::string(2048, 'a') + "\"", "S", "k",
      std::string(2047, 'a')},
-    {"UTF-16LE cut counts code units", "\xFF\xFE"s + platform::utf16leFromUtf8("[S]\r\nk=" + std::string(2046, 'a') + "\xE2\x82\xAC!"),
+    {"UTF-16LE cut counts code units", "\xFF\xFE"s + testsupport::utf16leFromUtf8("[S]\r\nk=" + std::string(2046, 'a') + "\xE2\x82\xAC!"),
      "S", "k", std::string(2046, 'a') + "\xE2\x82\xAC"},
-    {"cut never splits a surrogate pair", "\xFF\xFE"s + platform::utf16leFromUtf8("[S]\r\nk=" + std::string(2046, 'a') + "\xF0\x9F\x98\x80"),
+    {"cut never splits a surrogate pair", "\xFF\xFE"s + testsupport::utf16leFromUtf8("[S]\r\nk=" + std::string(2046, 'a') + "\xF0\x9F\x98\x80"),
      "S", "k", std::string(2046, 'a')},
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/legend_name.h"
+#include "tests/support/utf16le.h"
 
 namespace {
 
@@ -59,17 +60,17 @@ TEST(Utf16le, CharactersOfEverySizeConvertBothWays)
 {
     const std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // A é € and an emoji
     const std::string bytes = "A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE"s;
-    EXPECT_EQ(platform::utf16leFromUtf8(text), bytes);
-    EXPECT_EQ(platform::utf8FromUtf16le(bytes), text);
+    EXPECT_EQ(testsupport::utf16leFromUtf8(text), bytes);
+    EXPECT_EQ(testsupport::utf8FromUtf16le(bytes), text);
 }
 
 TEST(Utf16le, BrokenInputBecomesReplacementCharacters)
 {
     const std::string replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(platform::utf8FromUtf16le("\x3D\xD8" "A\0"s), replacement + "A") << "high surrogate without partner";
-    EXPECT_EQ(platform::utf8FromUtf16le("\x00\xDE"s), replacement) << "low surrogate alone";
-    EXPECT_EQ(platform::utf8FromUtf16le("A\0B"s), "A") << "odd final byte";
-    EXPECT_EQ(platform::utf16leFromUtf8("\xFF"), "\xFD\xFF") << "invalid UTF-8 byte";
+    EXPECT_EQ(testsupport::utf8FromUtf16le("\x3D\xD8" "A\0"s), replacement + "A") << "high surrogate without partner";
+    EXPECT_EQ(testsupport::utf8FromUtf16le("\x00\xDE"s), replacement) << "low surrogate alone";
+    EXPECT_EQ(testsupport::utf8FromUtf16le("A\0B"s), "A") << "odd final byte";
+    EXPECT_EQ(testsupport::utf16leFromUtf8("\xFF"), "\xFD\xFF") << "invalid UTF-8 byte";
 }
 
 }  // namespace
