@@ -77,9 +77,10 @@ void PollSerialWatch::turn(std::chrono::milliseconds wait)
 
 bool PollSerialWatch::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + timeout;
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
         if (left.count() <= 0)
             return done();
         turn(std::min(left, kTurn));
