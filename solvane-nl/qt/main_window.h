@@ -40,7 +40,8 @@ class MainWindow : public QWidget, private MainFormControls {
 public:
     static constexpr QRect DesignedFrame{333, 189, 544, 269};
 
-    // `separators` are the user's, for the message of a date that does not encode.
+    // `separators` are the user's, for the message of a date that does not encode; `ports`
+    // leads the port names to devices.
     MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
                const platform::PortDirectory& ports,
