@@ -4,6 +4,7 @@
 #                                                licence and a readme, in a folder
 #                                                Solvane-<version>
 #   <output>/Solvane-<version>-setup.exe         the installer (packaging/windows/solvane.nsi)
+#   <output>/stage/                              the files as they went into both
 #
 #   scripts/windows-package.sh [--build DIR] [--output DIR] [--programs DIR]
 #     --build DIR     the Windows build folder (default build/windows; configured as ./test
@@ -18,21 +19,23 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-build=build/windows
+build="$root/build/windows"
 output=
 programs=
 while [ $# -gt 0 ]; do
   case "$1" in
-    --build) build="$2"; shift 2 ;;
-    --output) output="$2"; shift 2 ;;
-    --programs) programs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --build) build="${2:?--build needs a folder}"; shift 2 ;;
+    --output) output="${2:?--output needs a folder}"; shift 2 ;;
+    --programs) programs="${2:?--programs needs a folder}"; shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "windows-package: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
-cd "$root"
+# Folders given on the command line are taken from the caller's working folder.
 build="$(realpath -m "$build")"
 output="$(realpath -m "${output:-$build/package}")"
+[ -z "$programs" ] || programs="$(realpath -m "$programs")"
+cd "$root"
 
 source scripts/packages.sh
 ensure_packages "${SOLVANE_WINDOWS_PACKAGES[@]}"
