@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
     --build) build="${2:?--build needs a folder}"; shift 2 ;;
     --output) output="${2:?--output needs a folder}"; shift 2 ;;
     --programs) programs="${2:?--programs needs a folder}"; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;;
     *) echo "windows-package: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
