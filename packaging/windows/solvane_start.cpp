@@ -6,10 +6,11 @@
 // Each program keeps its settings file in the folder it starts in and the English edition
 // opens Solvane.chm from there, while the install folder under Program Files takes no file
 // without elevation. A shortcut's own working folder cannot be per user in a way every shell
-// honours ("Start in" with %LOCALAPPDATA% is expanded by some and not by others, and the
-// folder must exist first), so the shortcut runs this launcher, which makes the folder, puts
-// the installed help file there, and starts the program with that folder as its working
-// folder.
+// honours: filled in at install time it is the installing administrator's, written as
+// %LOCALAPPDATA%\Solvane it is left to the starting shell to expand, which not every shell
+// does, and either must exist first. So the shortcut runs this launcher, which makes the
+// folder, puts the installed help file there, and starts the program with that folder as its
+// working folder.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
