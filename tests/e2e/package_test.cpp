@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -46,7 +46,7 @@ std::string packagePath()
 
 std::string run(const std::vector<std::string>& command)
 {
-    const auto output = e2e::runCommand(command, {}, 60s);
+    const auto output = testsupport::runCommand(command, {}, 60s);
     if (!output)
         throw std::runtime_error("failed: " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
     return *output;
@@ -135,7 +135,7 @@ std::vector<fs::path> neededLibraries(const std::string& program)
 // as what they resolve to.
 std::string owningPackage(const fs::path& file)
 {
-    const auto found = e2e::runCommand({"dpkg", "--search", "*/" + file.filename().string()}, {}, 60s);
+    const auto found = testsupport::runCommand({"dpkg", "--search", "*/" + file.filename().string()}, {}, 60s);
     for (const auto& line : lines(found.value_or(""))) {
         const auto colon = line.find(": ");
         if (colon == std::string::npos)
@@ -238,7 +238,7 @@ TEST(DebianPackage, MenuEntriesAreValidAndNameWhatThePackageInstalls)
     for (const char* edition : {"solvane", "solvane-nl"}) {
         SCOPED_TRACE(edition);
         const std::string entry = root.path() + "/usr/share/applications/" + edition + ".desktop";
-        EXPECT_EQ(e2e::runCommand({"desktop-file-validate", entry}, {}, 30s), "");
+        EXPECT_EQ(testsupport::runCommand({"desktop-file-validate", entry}, {}, 30s), "");
         const std::string text = testsupport::readBytes(entry);
         EXPECT_EQ(entryValue(text, "Exec"), "/usr/libexec/solvane/solvane-start " + std::string(edition));
         EXPECT_TRUE(fs::exists(root.path() + "/usr/libexec/solvane/solvane-start"));
@@ -294,14 +294,14 @@ std::set<std::string> mappedLibraries(pid_t pid)
 // Solvane folder (beside the port map), where the help file is at hand.
 TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsHelpFile)
 {
-    e2e::VirtualDisplay display(home.path());
+    testsupport::VirtualDisplay display(home.path());
     ASSERT_FALSE(display.name().empty()) << display.output();
     auto menuEntry = launch("/usr/libexec/solvane/solvane-start", {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}});
     menuEntry.arguments = {"solvane"};
     testsupport::HarnessedProgram program(menuEntry);
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
 
-    const auto window = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
+    const auto window = testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
                                         {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the window did not come up\n" << program.output();
     const std::string proc = "/proc/" + std::to_string(*program.programPid());
@@ -316,14 +316,14 @@ TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsH
 // file on the display, within the limits it sets itself.
 TEST_F(InstalledPackage, HelpViewerBesideTheProgramsShowsTheInstalledHelpFile)
 {
-    e2e::VirtualDisplay display(home.path());
+    testsupport::VirtualDisplay display(home.path());
     ASSERT_FALSE(display.name().empty()) << display.output();
-    e2e::ChildProcess viewer({root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
+    testsupport::ChildProcess viewer({root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
                              home.path() + "/solvane-help.log",
                              {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""},
                               {"HOME", home.path()}});
 
-    const auto window = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
+    const auto window = testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
                                         {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the help window did not come up\n" << viewer.output();
     EXPECT_FALSE(viewer.ended()) << viewer.output();
@@ -336,7 +336,7 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
     testsupport::HarnessedProgram program(launch("/usr/bin/solvane-nl", {{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 30s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::holdsOpen(pid, receiver.slavePath()); }, 30s))
         << "COM1 was not opened\n" << program.output();
     for (const auto& library : mappedLibraries(pid))
         EXPECT_TRUE(library.starts_with("/usr/lib/") || library.starts_with("/lib/")) << library;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace e2e {
@@ -55,7 +55,7 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
                                               "--propagation", "private"};
     std::vector<std::string> probe = unshare;
     probe.push_back("true");
-    if (!runCommand(probe, {}, 30s))
+    if (!testsupport::runCommand(probe, {}, 30s))
         return {NamespaceRun::Unavailable,
                 "skipped: this system allows no user and mount namespace of the test's own (`unshare --user "
                 "--map-root-user --mount true` failed), and without one nothing can make a folder read-only for "
@@ -67,7 +67,7 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
     command.push_back(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name());
 
     testsupport::TempFolder logs;
-    ChildProcess run(command, logs.file("output"), {{kMarker, "1"}});
+    testsupport::ChildProcess run(command, logs.file("output"), {{kMarker, "1"}});
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!run.ended() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);

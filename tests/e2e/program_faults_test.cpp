@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/pty.h"
@@ -98,7 +98,7 @@ protected:
             << "the window did not come up\n" << program->output();
     }
 
-    bool holdsPort() const { return e2e::holdsOpen(pid_, receiver.slavePath()); }
+    bool holdsPort() const { return testsupport::holdsOpen(pid_, receiver.slavePath()); }
 
     // The program holds the receiver's port: the Dutch edition opens it by itself, the
     // English one when "Open" is clicked (after its first activation has read the settings,
@@ -106,7 +106,7 @@ protected:
     bool holdPort()
     {
         if (edition_ == Edition::Dutch)
-            return e2e::waitUntil([&] { return holdsPort(); }, 30s);
+            return testsupport::waitUntil([&] { return holdsPort(); }, 30s);
         const auto found = x({"search", "--onlyvisible", "--name", "^Quillo Solvane$"}, 30s);
         if (!found)
             return false;
@@ -115,11 +115,11 @@ protected:
         if (!geometry || !x({"windowfocus", "--sync", window}, 30s))
             return false;
         // "Open" at its place in the client area, below the menu bar.
-        const int menuBar = e2e::shellValue(*geometry, "HEIGHT") - 227;
+        const int menuBar = testsupport::shellValue(*geometry, "HEIGHT") - 227;
         const std::string openY = std::to_string(menuBar + 143 + 8 + 12);
         for (int attempt = 0; attempt < 10 && !holdsPort(); ++attempt) {
             x({"mousemove", "--window", window, "52", openY, "click", "1"}, 30s);
-            e2e::waitUntil([&] { return holdsPort(); }, 3s);
+            testsupport::waitUntil([&] { return holdsPort(); }, 3s);
         }
         return holdsPort();
     }
@@ -144,13 +144,13 @@ protected:
     {
         std::vector<std::string> command = {"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return e2e::runCommand(command, {{"DISPLAY", display.name()}}, timeout);
+        return testsupport::runCommand(command, {{"DISPLAY", display.name()}}, timeout);
     }
 
     testsupport::TempFolder folder;
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal receiver;
-    e2e::VirtualDisplay display{folder.path()};
+    testsupport::VirtualDisplay display{folder.path()};
     std::optional<testsupport::HarnessedProgram> program;
 
 private:
@@ -246,7 +246,7 @@ TEST_P(ProgramOverReplacedSettings, StartsAndRunsOnAsItMust)
     }
 
     start(c.edition);
-    EXPECT_EQ(e2e::waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
+    EXPECT_EQ(testsupport::waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
     if (c.takesSentences) {
         ASSERT_TRUE(holdPort()) << program->output();
         EXPECT_TRUE(setToTheFullHour(fullHourSetsTheClock())) << program->output();
