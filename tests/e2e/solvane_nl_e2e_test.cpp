@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/e2e/private_mount_namespace.h"
+#include "tests/support/private_mount_namespace.h"
 #include "tests/e2e/system_log_socket.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
@@ -88,11 +88,11 @@ TEST(SolvaneNlProgram, SendsOneLineToTheSystemLogForEachClockSetting)
 {
     if (!std::filesystem::exists(LIBFAKETIME))
         GTEST_SKIP() << "libfaketime is not installed";
-    if (!e2e::insidePrivateMountNamespace()) {
-        const auto run = e2e::rerunCurrentTestInPrivateMountNamespace();
-        if (run.outcome == e2e::NamespaceRun::Unavailable)
+    if (!testsupport::insidePrivateMountNamespace()) {
+        const auto run = testsupport::rerunCurrentTestInPrivateMountNamespace();
+        if (run.outcome == testsupport::NamespaceRun::Unavailable)
             GTEST_SKIP() << "no mount namespace of the test's own for a log socket at /dev/log\n" << run.output;
-        EXPECT_EQ(run.outcome, e2e::NamespaceRun::Passed) << run.output;
+        EXPECT_EQ(run.outcome, testsupport::NamespaceRun::Passed) << run.output;
         return;
     }
     e2e::SystemLogSocket systemLog;

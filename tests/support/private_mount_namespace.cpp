@@ -1,4 +1,4 @@
-#include "tests/e2e/private_mount_namespace.h"
+#include "tests/support/private_mount_namespace.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -55,7 +55,7 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
                                               "--propagation", "private"};
     std::vector<std::string> probe = unshare;
     probe.push_back("true");
-    if (!testsupport::runCommand(probe, {}, 30s))
+    if (!runCommand(probe, {}, 30s))
         return {NamespaceRun::Unavailable,
                 "skipped: this system allows no user and mount namespace of the test's own (`unshare --user "
                 "--map-root-user --mount true` failed), and without one nothing can make a folder read-only for "
@@ -66,8 +66,8 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
     command.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
     command.push_back(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name());
 
-    testsupport::TempFolder logs;
-    testsupport::ChildProcess run(command, logs.file("output"), {{kMarker, "1"}});
+    TempFolder logs;
+    ChildProcess run(command, logs.file("output"), {{kMarker, "1"}});
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!run.ended() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
@@ -100,4 +100,4 @@ void ScratchMount::setReadOnly(bool readOnly)
         throw std::runtime_error("cannot remount " + folder_ + ": " + std::strerror(errno));
 }
 
-}  // namespace e2e
+}  // namespace testsupport

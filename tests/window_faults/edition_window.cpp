@@ -1,4 +1,4 @@
-#include "tests/e2e/edition_window.h"
+#include "tests/window_faults/edition_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include "solvane/qt/main_window.h"
 #include "tests/support/pty_event_loop.h"
 
-namespace e2e {
+namespace window_faults {
 
 namespace {
 
@@ -177,4 +177,4 @@ std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Appl
     return std::make_unique<DutchWindow>(app, clock, clockLog, localTime, ports);
 }
 
-}  // namespace e2e
+}  // namespace window_faults

@@ -14,7 +14,7 @@ namespace platform {
 class Application;
 }
 
-namespace e2e {
+namespace window_faults {
 
 enum class Edition { English, Dutch };
 
@@ -76,4 +76,4 @@ std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Appl
                                                  const timesync::LocalTimeSource& localTime,
                                                  const platform::PortDirectory& ports);
 
-}  // namespace e2e
+}  // namespace window_faults
