@@ -20,6 +20,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -36,7 +37,7 @@ constexpr long kMiB = 1024;  // in the kB of /proc/<pid>/status
 // buffers are kilobytes; keeping any sizeable part of the stream would pass this.
 constexpr long kResidentGrowthCap = 32 * kMiB;
 
-enum class Edition { English, Dutch };
+using testsupport::Edition;
 
 // A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), or -1.
 long statusKb(pid_t pid, const std::string& field)
@@ -48,22 +49,12 @@ long statusKb(pid_t pid, const std::string& field)
     return -1;
 }
 
-std::string rmc(const std::string& time)
-{
-    return "$GPRMC," + time + ",A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A";
-}
-
-// What the receiver sends so that the edition takes the sentence in (see edition_window.h).
-std::string framed(Edition edition, const std::string& sentence)
-{
-    if (edition == Edition::English)
-        return "\r\n\r\n" + sentence + "\r\n";
-    return sentence + "\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n";
-}
-
+// The last second of 12:00 and the first of 13:00: each edition sets the clock once, to a
+// moment of 13:00.
 std::string fullHour(Edition edition)
 {
-    return framed(edition, rmc("125959.00")) + framed(edition, rmc("130000.00"));
+    using testsupport::framedFor, testsupport::rmcOf30June2024;
+    return framedFor(edition, rmcOf30June2024("125959.00")) + framedFor(edition, rmcOf30June2024("130000.00"));
 }
 
 // One real program in a working folder of its own, on a virtual display of its own, with a

@@ -22,6 +22,7 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/message_box.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/other_users.h"
@@ -41,6 +42,7 @@ using namespace std::chrono_literals;
 using window_faults::Edition;
 using platform::MessageBoxRequest;
 using testing::HasSubstr;
+using testsupport::rmcOf30June2024;
 
 constexpr std::size_t kMiB = 1u << 20;
 // Live heap a window may add while a stream goes on: the buffers of a line or a packet are
@@ -52,12 +54,6 @@ constexpr auto kLongestPause = 3s;
 MessageBoxRequest errorBox(const std::string& text)
 {
     return {MessageBoxRequest::Icon::Error, platform::applicationTitle, text};
-}
-
-// A "$GPRMC" sentence of 30 June 2024, without its line end.
-std::string rmc(const std::string& time)
-{
-    return "$GPRMC," + time + ",A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A";
 }
 
 // Bytes of a fixed seed, of every value.
@@ -117,7 +113,10 @@ protected:
 
     // The last seconds of 12:00 and the first of 13:00: each edition sets the clock once,
     // to a moment of 13:00.
-    std::string fullHour() const { return window->framed(rmc("125959.00")) + window->framed(rmc("130000.00")); }
+    std::string fullHour() const
+    {
+        return window->framed(rmcOf30June2024("125959.00")) + window->framed(rmcOf30June2024("130000.00"));
+    }
 
     // Whether the clock was set `count` times, each to 13:00 of 30 June 2024, with one log
     // entry for each setting.
@@ -207,8 +206,8 @@ TEST_P(EditionFault, ReceiverStoppingMidLineLeavesTheWindowResponsiveAndTheLineW
 {
     window->start();
     ASSERT_TRUE(window->openPort());
-    const std::string first = window->framed(rmc("125959.00"));
-    const std::string second = window->framed(rmc("130000.00"));
+    const std::string first = window->framed(rmcOf30June2024("125959.00"));
+    const std::string second = window->framed(rmcOf30June2024("130000.00"));
     const std::vector<std::string> pieces = {first.substr(0, first.size() / 2),
                                              first.substr(first.size() / 2) + second.substr(0, second.size() / 2),
                                              second.substr(second.size() / 2)};
