@@ -22,6 +22,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
@@ -341,9 +342,9 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
     for (const auto& library : mappedLibraries(pid))
         EXPECT_TRUE(library.starts_with("/usr/lib/") || library.starts_with("/lib/")) << library;
 
-    const std::string fullHour =
-        "$GPRMC,125959.00,A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n"
-        "$GPRMC,130000.00,A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n";
+    using testsupport::Edition, testsupport::framedFor, testsupport::rmcOf30June2024;
+    const std::string fullHour = framedFor(Edition::Dutch, rmcOf30June2024("125959.00"))
+                                 + framedFor(Edition::Dutch, rmcOf30June2024("130000.00"));
     std::vector<testsupport::ClockSetting> settings;
     for (int round = 0; round < 5 && settings.empty(); ++round) {  // the open empties the line once
         ASSERT_TRUE(receiver.write(fullHour));
