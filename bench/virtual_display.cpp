@@ -113,7 +113,8 @@ std::optional<VirtualDisplay::Size> VirtualDisplay::sizeOf(std::uint32_t window)
 
 bool VirtualDisplay::focus(std::uint32_t window)
 {
-    return testsupport::runCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {{"DISPLAY", name_}}, kXdotoolTimeout)
+    return testsupport::runCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {{"DISPLAY", name_}},
+                                   kXdotoolTimeout)
         .has_value();
 }
 

@@ -30,10 +30,9 @@ bool sameLine(const ComPortSettings& a, const ComPortSettings& b)
 
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [](char x, char y) { return text::lowerAscii(x) < text::lowerAscii(y); });
-    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                      [](char x, char y) { return text::lowerAscii(x) < text::lowerAscii(y); });
+    const auto lowerLess = [](char x, char y) { return text::lowerAscii(x) < text::lowerAscii(y); };
+    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess);
+    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess);
     return less || (!greater && a < b);  // "com1" and "COM1" in a fixed order
 }
 

@@ -129,7 +129,8 @@ TEST_P(CapabilityMarkedCopy, LoadsNoPluginNamedByWhoeverStartsIt)
 
     e2e::CapabilityMarkedProgram program(kBinaries + "/solvane/solvane", folder.file("bin"), arguments, environment,
                                          folder.file("work"), folder.file("program.log"));
-    const bool shown = testsupport::waitUntil([&] { return program.ended() || mainWindowShown(); }, 60s) && !program.ended();
+    const bool shown =
+        testsupport::waitUntil([&] { return program.ended() || mainWindowShown(); }, 60s) && !program.ended();
 
     EXPECT_EQ(marks(), std::set<std::string>{}) << "plugins were loaded\n" << program.output();
     ASSERT_TRUE(shown) << "the window did not come up\n" << program.output();

@@ -302,8 +302,9 @@ TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsH
     testsupport::HarnessedProgram program(menuEntry);
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
 
-    const auto window = testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
-                                        {{"DISPLAY", display.name()}}, 60s);
+    const auto window =
+        testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
+                                {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the window did not come up\n" << program.output();
     const std::string proc = "/proc/" + std::to_string(*program.programPid());
     const std::string userFolder = fs::path(map.folder()).parent_path().string();
@@ -319,13 +320,14 @@ TEST_F(InstalledPackage, HelpViewerBesideTheProgramsShowsTheInstalledHelpFile)
 {
     testsupport::VirtualDisplay display(home.path());
     ASSERT_FALSE(display.name().empty()) << display.output();
-    testsupport::ChildProcess viewer({root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
-                             home.path() + "/solvane-help.log",
-                             {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""},
-                              {"HOME", home.path()}});
+    testsupport::ChildProcess viewer(
+        {root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
+        home.path() + "/solvane-help.log",
+        {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""}, {"HOME", home.path()}});
 
-    const auto window = testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
-                                        {{"DISPLAY", display.name()}}, 60s);
+    const auto window =
+        testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
+                                {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the help window did not come up\n" << viewer.output();
     EXPECT_FALSE(viewer.ended()) << viewer.output();
 }

@@ -58,8 +58,8 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
 
     // The main window, once shown; then "Open", at its place in the client area below the
     // menu bar (the window has no frame without a window manager).
-    const auto found = testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane"},
-                                       onDisplay, 60s);
+    const auto found = testsupport::runCommand(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane"}, onDisplay, 60s);
     ASSERT_TRUE(found && !found->empty()) << program.output();
     const std::string window = found->substr(0, found->find('\n'));
     const auto geometry = testsupport::runCommand({"xdotool", "getwindowgeometry", "--shell", window}, onDisplay, 30s);
