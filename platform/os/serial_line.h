@@ -31,8 +31,8 @@ struct LineSettings {
 };
 
 // A failure of the OS while opening, setting up or reading a line. Keeps the OS error number
-// (errno on Linux, GetLastError on Windows) and the OS message for it ("Device or resource busy"), which the
-// components put into their own texts.
+// (errno on Linux, GetLastError on Windows) and the OS message for it ("Device or resource
+// busy"), which the components put into their own texts.
 class SerialError : public std::runtime_error {
 public:
     // Where it failed: opening the device, its line settings, the sizes of the driver's

@@ -85,8 +85,10 @@ TurnEnd EventLoop::State::turn(const std::function<bool()>* done, int& exitCode)
 
     const DWORD woken = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
                                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woken == WAIT_FAILED)
-        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "MsgWaitForMultipleObjectsEx");
+    if (woken == WAIT_FAILED) {
+        const int error = static_cast<int>(::GetLastError());
+        throw std::system_error(error, std::system_category(), "MsgWaitForMultipleObjectsEx");
+    }
     if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + handles.size()) {
         ++rotation;
         // The callback may end this watch, or others; those no longer watched are passed over.
@@ -147,8 +149,8 @@ void EventLoop::addMessageFilter(HWND window, MessageFilter filter)
 void EventLoop::removeMessageFilter(HWND window)
 {
     auto& filters = state_->filters;
-    filters.erase(std::remove_if(filters.begin(), filters.end(), [&](const auto& entry) { return entry.first == window; }),
-                  filters.end());
+    const auto ofWindow = [&](const auto& entry) { return entry.first == window; };
+    filters.erase(std::remove_if(filters.begin(), filters.end(), ofWindow), filters.end());
 }
 
 int EventLoop::run()
