@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/solvane-nl/expected_packets.h"
 #include "tests/solvane-nl/recording_packet.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"

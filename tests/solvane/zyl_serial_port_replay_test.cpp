@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/solvane/expected_lines.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
