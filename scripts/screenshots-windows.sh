@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots of solvane.exe on Windows from the running program under
+# Wine: the main window with sentences from a recorded receiver log and "Update time"
+# pressed (Wine refuses to set the clock: "Update failed"), and the Comport dialog. Writes
+# docs/screenshots/windows-*.png.
+#
+# Runs in a user namespace of its own (where nothing can set the clock) with a Wine prefix of
+# its own whose programs all share one Wine desktop window, on a virtual display: Wine then
+# draws the frames as Windows does, and the probe that reads the windows' places sees them.
+# The port is a pseudo-terminal mapped as COM11. Builds what it needs in build/windows.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/wine-common.sh"
+build="$repo/build/windows"
+out="$repo/docs/screenshots"
+
+if [ "${SOLVANE_IN_WINE_NAMESPACE:-}" != 1 ]; then
+  source "$repo/scripts/packages.sh"
+  ensure_packages "${SOLVANE_SCREENSHOT_PACKAGES[@]}"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$repo" -B "$build" -G Ninja --toolchain "$repo/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$build" --target solvane window-probe >/dev/null
+  export SOLVANE_IN_WINE_NAMESPACE=1
+  exec unshare --user --map-root-user --mount "$0" "$@"
+fi
+require_user_namespace
+for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+  [ -e "$device" ] && mount --bind /dev/null "$device"
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/solvane-screenshots.XXXXXX")
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true  # the prefix's server ends with its programs
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export WINEPREFIX="$work/prefix"
+"$WINE" wineboot --init >/dev/null 2>&1
+remove_default_com_links
+"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 760x460 /f >/dev/null 2>&1
+
+mkdir -p "$work/folder"
+printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
+  >"$work/folder/GPSdata.ini"
+
+mkfifo "$work/feed"
+exec {feed}<>"$work/feed"
+socat -u "OPEN:$work/feed" "PTY,link=$WINEPREFIX/dosdevices/com11,raw,echo=0" 2>"$work/socat.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -L "$WINEPREFIX/dosdevices/com11" ] && break; sleep 0.1; done
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$display_fd" number || { cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number" TZ=UTC
+
+(cd "$work/folder" && exec "$WINE" "$build/solvane.exe") >"$work/solvane.log" 2>&1 &
+pids+=($!)
+
+probe() { "$WINE" "$build/tests/e2e/windows/window-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+xdo() { timeout 60 xdotool "$@"; }
+desktop=$(xdo search --sync --onlyvisible --name '^Default - Wine desktop' | head -n 1)
+for _ in $(seq 60); do probe place SolvaneForm1 "Quillo Solvane" >/dev/null && break; sleep 0.5; done
+read -r left top right bottom x y < <(probe place SolvaneForm1 "Quillo Solvane")
+click() { xdo mousemove --window "$desktop" "$1" "$2" click 1; }
+shoot() {  # file left top right bottom
+  import -window "$desktop" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$1"
+}
+
+sleep 1
+click $((x + 15 + 37)) $((y + 143 + 8 + 12))         # Open
+sleep 1
+grep -a -v '^#' "$repo/tests/data/nmea/ac12.log" | head -40 | sed 's/\r$//; s/$/\r/' >&"$feed"
+sleep 2
+click $((x + 224 + 37)) $((y + 112 + 12))            # Update time: Wine refuses
+sleep 1.5
+mkdir -p "$out"
+shoot "$out/windows-main-window.png" "$left" "$top" "$right" "$bottom"
+
+click $((x + 30)) $((y - 10))                         # Settings, in the menu bar above
+sleep 0.5
+click $((x + 40)) $((y + 10))                         # Comport
+for _ in $(seq 60); do probe place SolvaneForm2 Comport >/dev/null && break; sleep 0.5; done
+sleep 1
+read -r left top right bottom _ _ < <(probe place SolvaneForm2 Comport)
+shoot "$out/windows-comport-dialog.png" "$left" "$top" "$right" "$bottom"
+probe close SolvaneForm2 Comport >/dev/null || true
+probe close SolvaneForm1 "Quillo Solvane" >/dev/null || true
+sleep 2
+echo "screenshots: wrote $out/windows-main-window.png and $out/windows-comport-dialog.png"
