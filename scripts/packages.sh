@@ -36,10 +36,11 @@ SOLVANE_FUZZ_PACKAGES=(
 
 # To cross-build for Windows and run the Windows tests (./test --windows): MinGW-w64 with the
 # POSIX thread model, GoogleTest's sources to build with it, Wine to run the programs in a user
-# namespace (unshare), NSIS for the installer, and the help file compiler for the Windows
-# packages.
+# namespace (unshare), NSIS for the installer, the help file compiler for the Windows
+# packages, and for the tests the COM ports' feeders (socat), a virtual display and clicks.
 SOLVANE_WINDOWS_PACKAGES=(
   cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 util-linux nsis fp-utils
+  socat xvfb xauth xdotool
 )
 
 # For bench/run: the peer the benchmarks compare with, and the X client library that sees the
