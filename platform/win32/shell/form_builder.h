@@ -19,6 +19,8 @@ struct Place {
     int top = 0;
     int width = 0;
     int height = 0;
+
+    friend bool operator==(const Place&, const Place&) = default;
 };
 
 COLORREF colourRef(RgbColour colour);

@@ -1,0 +1,112 @@
+#include "platform/win32/shell/application.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using platform::win32::Application;
+using platform::win32::MessageBoxRequest;
+
+// Dispatches the messages waiting for this thread, as the event loop would.
+void dispatchWaiting()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+HWND plainWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+class ApplicationTest : public testing::Test {
+protected:
+    ApplicationTest()
+    {
+        application.setMessageBoxSink([this](const MessageBoxRequest& request) { boxes.push_back(request); });
+    }
+
+    Application application;
+    std::vector<MessageBoxRequest> boxes;
+};
+
+TEST_F(ApplicationTest, EscapedErrorShowsOneBoxWithTheTitleAndTheFullStop)
+{
+    EXPECT_FALSE(application.guard([] { throw std::runtime_error("'fast' is not a valid integer value"); }));
+    EXPECT_TRUE(application.guard([] {}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], (MessageBoxRequest{MessageBoxRequest::Icon::Error, "TComPort ver. 2.10 example",
+                                           "'fast' is not a valid integer value."}));
+}
+
+// A serial error is shown once the current message has been handled, and only while the
+// window it concerns still exists.
+TEST_F(ApplicationTest, ErrorLaterWaitsForTheLoopAndIsDroppedWithItsWindow)
+{
+    HWND kept = plainWindow();
+    HWND gone = plainWindow();
+    application.showErrorLater(std::make_exception_ptr(std::runtime_error("Cannot connect to COM7 . Gone")), kept);
+    application.showErrorLater(std::make_exception_ptr(std::runtime_error("for the closed window")), gone);
+    EXPECT_TRUE(boxes.empty());
+    DestroyWindow(gone);
+    dispatchWaiting();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot connect to COM7 . Gone.");
+    DestroyWindow(kept);
+}
+
+TEST_F(ApplicationTest, PostedWorkRunsInOrderUnderTheGuard)
+{
+    std::vector<int> ran;
+    application.post([&] { ran.push_back(1); });
+    application.post([] { throw std::runtime_error("second"); });
+    application.post([&] { ran.push_back(3); });
+    dispatchWaiting();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "second.");
+}
+
+// The task bar shows the button of the window that owns the main window: the title, not
+// the main window's caption.
+TEST_F(ApplicationTest, MainWindowIsOwnedByTheWindowThatCarriesTheTitle)
+{
+    HWND main = CreateWindowExW(0, L"STATIC", L"Quillo Solvane", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                application.ownerWindow(), nullptr, nullptr, nullptr);
+    application.showMainWindow(main);
+    wchar_t title[64] = {};
+    GetWindowTextW(GetWindow(main, GW_OWNER), title, 64);
+    EXPECT_STREQ(title, L"TComPort ver. 2.10 example");
+    EXPECT_EQ(application.mainWindow(), main);
+    DestroyWindow(main);
+}
+
+TEST_F(ApplicationTest, HelpAsksForTheContentsOfTheFileAsSet)
+{
+    std::vector<platform::win32::HelpRequest> requests;
+    application.setHelpHandler([&](const platform::win32::HelpRequest& request) { requests.push_back(request); });
+    application.setHelpFile("C:\\work\\Solvane.chm");
+    application.helpCommand(platform::HelpCommand::Contents, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (platform::win32::HelpRequest{"C:\\work\\Solvane.chm", platform::HelpCommand::Contents, 0}));
+}
+
+// The viewer comes from the system folder by its full path, never through the search path
+// that would find a planted hhctrl.ocx beside the program or in the working folder.
+TEST(HtmlHelp, LoadsTheViewerFromTheSystemFolderOnly)
+{
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::wstring path = platform::win32::HtmlHelp::libraryPath();
+    EXPECT_EQ(path, std::wstring(system, length) + L"\\hhctrl.ocx");
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the system has its viewer";
+}
+
+}  // namespace
