@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real solvane.exe end to end under Wine: started from a working folder whose settings
+# name COM11, a pseudo-terminal mapped as that port, on a virtual display of its own; "Open"
+# and "Update time" pressed with xdotool at their places in the client area, the recorded
+# receiver log's sentences written into the port, the window's texts read from outside.
+#   solvane_e2e.sh solvane.exe window-probe.exe nmea-folder
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+set -euo pipefail
+program="$1" probe="$2" nmea="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+scripts="$here/../../../scripts"
+source "$scripts/wine-common.sh"
+require_user_namespace
+[ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/.solvane-ready" ] || { echo "no prepared Wine prefix" >&2; exit 2; }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -f "$WINEPREFIX/dosdevices/com11"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+# The working folder and its settings: COM11 at 4800 baud.
+mkdir -p "$work/folder"
+printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
+  >"$work/folder/GPSdata.ini"
+
+# COM11: a pseudo-terminal that socat feeds from a pipe the test keeps open.
+mkfifo "$work/feed"
+exec {feed}<>"$work/feed"
+socat -u "OPEN:$work/feed" "PTY,link=$WINEPREFIX/dosdevices/com11,raw,echo=0" 2>"$work/socat.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -L "$WINEPREFIX/dosdevices/com11" ] && break; sleep 0.1; done
+[ -L "$WINEPREFIX/dosdevices/com11" ] || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$number"
+export TZ=UTC
+
+(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+
+probe() { "$scripts/wine-run.sh" "$probe" "$@" SolvaneForm1 "Quillo Solvane" 2>/dev/null | tr -d '\r'; }
+# The text of the control with this id (see MainWindow::ControlId).
+text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
+state_of() { probe texts | awk -v id="$1" '$1 == id { print $2 $3; exit }'; }
+wait_for_text() {  # id expected seconds
+  local got=""
+  for _ in $(seq $(($3 * 2))); do
+    got="$(text_of "$1")"
+    [ "$got" = "$2" ] && return 0
+    sleep 0.5
+  done
+  fail "control $1 shows \"$got\", expected \"$2\""
+}
+
+window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
+  || fail "the main window did not show"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$HEIGHT" -ge 227 ] || fail "window of ${WIDTH}x${HEIGHT}"
+menu=$((HEIGHT - 227))  # the X window holds the menu bar and the client area
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# The first activation has loaded the settings.
+wait_for_text 105 "GPS time synchronisation on COM11,4800,8,1,None" 30
+
+click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open
+for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done  # Button_Open disabled
+[ "$(state_of 114)" = 01 ] || fail "Open did not open the port: $(probe texts)"
+
+# Sentences of a recorded receiver, each with CR LF; the last position fix among them is the
+# GPS time shown.
+grep -a -v '^#' "$nmea/ac12.log" | head -40 | sed 's/\r$//; s/$/\r/' >"$work/sentences"
+last="$(grep -a '^\$GPRMC,[0-9.]*,A,' "$work/sentences" | tail -1)"
+IFS=, read -r _ hms _ _ _ _ _ _ _ dmy _ <<<"$last"
+expected_gps="${dmy:0:2}/${dmy:2:2}/20${dmy:4:2}  ${hms:0:2}:${hms:2:2}:${hms:4:2} UTC"
+cat "$work/sentences" >&"$feed"
+wait_for_text 101 "$expected_gps" 30
+last_line="$(tail -1 "$work/sentences" | tr -d '\r')"
+wait_for_text 113 "$last_line" 10
+[ -n "$(text_of 102)" ] || fail "no computer time shown"
+
+# "Update time": Wine refuses to set the clock.
+click $((224 + 75 / 2)) $((menu + 112 + 25 / 2))
+wait_for_text 102 "Update failed" 20
+
+probe close >/dev/null
+for _ in $(seq 60); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
+wait "$program_pid" || fail "the program ended with status $?"
+echo "solvane.exe end to end: passed"

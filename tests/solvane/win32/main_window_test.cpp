@@ -1,0 +1,261 @@
+// The English edition's Win32 windows, real controls on a virtual display under Wine, with a
+// recording clock; message boxes and help requests are recorded. Keys are posted into the
+// event loop as a keyboard would send them, so they pass the windows' keyboard handling.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/port_names.h"
+#include "platform/os/wide_text_windows.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/shell/application.h"
+#include "solvane/win32/comport_dialog.h"
+#include "solvane/win32/main_window.h"
+#include "tests/support/fixed_local_time.h"
+#include "tests/support/recording_clock.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using platform::win32::MessageBoxRequest;
+using solvane::ComportDialog;
+using solvane::MainWindow;
+
+constexpr char kTitle[] = "TComPort ver. 2.10 example";
+
+std::string textOf(HWND control)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(control, text, 512);
+    return platform::utf8FromWide(text);
+}
+
+// A port directory with no ports: nothing a test does reaches a device.
+class NoPorts : public platform::PortDirectory {
+public:
+    std::optional<std::string> devicePath(std::string_view name) const override
+    {
+        return "\\\\.\\solvane-test-no-such-device-" + std::string(name);
+    }
+    platform::PortListing portNames() const override { return {}; }
+};
+
+class Win32MainWindowTest : public testing::Test {
+protected:
+    Win32MainWindowTest()
+    {
+        app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
+        app.setHelpHandler([this](const platform::win32::HelpRequest& request) { help.push_back(request); });
+    }
+    ~Win32MainWindowTest() override
+    {
+        ComportDialog::setShownHook({});
+        window.reset();
+    }
+
+    // Creates and shows the window and returns once its first activation has loaded the
+    // settings of the working folder.
+    void start()
+    {
+        window = std::make_unique<MainWindow>(app, loop,
+                                              solvane::MainFormEnvironment{.clock = clock,
+                                                                           .clockLog = clockLog,
+                                                                           .localTime = localTime,
+                                                                           .separators = {},
+                                                                           .ports = ports});
+        app.showMainWindow(window->handle());
+        ASSERT_TRUE(runUntil([&] { return text(MainWindow::IdLabel3).starts_with("GPS time synchronisation on"); }))
+            << "the first activation did not load the settings";
+    }
+
+    // Serves the loop until `done`, at most `milliseconds`.
+    bool runUntil(const std::function<bool()>& done, ULONGLONG milliseconds = 5000)
+    {
+        const ULONGLONG end = GetTickCount64() + milliseconds;
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);  // the loop wakes to check `done`
+        loop.runUntil([&] { return done() || GetTickCount64() > end; });
+        KillTimer(nullptr, timer);
+        return done();
+    }
+
+    // Serves the loop a moment: the keys posted go through.
+    void settle() { runUntil([] { return false; }, 200); }
+
+    std::string text(int id) const { return textOf(window->control(id)); }
+    bool enabled(int id) const { return IsWindowEnabled(window->control(id)) != FALSE; }
+
+    void click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+    // A key pressed and released on the focused control, through the event loop.
+    static void press(WPARAM key)
+    {
+        HWND focus = GetFocus();
+        PostMessageW(focus, WM_KEYDOWN, key, 1);
+        if (key == VK_RETURN || key == VK_ESCAPE)
+            PostMessageW(focus, WM_CHAR, key, 1);
+        PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+    }
+
+    // Opens the Comport dialog from the menu and runs `action` once the dialog is up and its
+    // activation has filled it; the action must close it. Returns once the dialog is gone.
+    void withDialog(const std::function<void(ComportDialog&)>& action)
+    {
+        bool ran = false;
+        ComportDialog::setShownHook([&](ComportDialog& dialog) {
+            ran = true;
+            action(dialog);
+        });
+        SendMessageW(window->handle(), WM_COMMAND, MainWindow::IdSetupComport1, 0);
+        EXPECT_TRUE(ran);
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::WorkingDirectoryScope inFolder{folder.path()};
+    platform::win32::Application app;
+    platform::win32::EventLoop loop;
+    testsupport::RecordingClock clock;
+    testsupport::RecordingClockLog clockLog;
+    testsupport::FixedLocalTime localTime;
+    NoPorts ports;
+    std::unique_ptr<MainWindow> window;
+    std::vector<MessageBoxRequest> boxes;
+    std::vector<platform::win32::HelpRequest> help;
+};
+
+TEST_F(Win32MainWindowTest, StartsInTheDesignStateWithTheDefaultSettingsAndTheDesignsTabOrder)
+{
+    start();
+    EXPECT_EQ(textOf(window->handle()), "Quillo Solvane");
+    EXPECT_EQ(textOf(GetWindow(window->handle(), GW_OWNER)), kTitle) << "the task bar button's text";
+    RECT client;
+    GetClientRect(window->handle(), &client);
+    EXPECT_EQ(client.right, 528);
+    EXPECT_EQ(client.bottom, 227);
+    EXPECT_EQ(text(MainWindow::IdLabel3), "GPS time synchronisation on spNONE,4800,8,1,None");
+    EXPECT_EQ(text(MainWindow::IdLabel1), "GPS time");
+    EXPECT_EQ(text(MainWindow::IdEdit2), "Not yet updated");
+    EXPECT_TRUE(enabled(MainWindow::IdButton_Open));
+    EXPECT_FALSE(enabled(MainWindow::IdButton_close));
+    EXPECT_FALSE(IsWindowVisible(window->control(MainWindow::IdPanel2)));
+    EXPECT_EQ(IsDlgButtonChecked(window->handle(), MainWindow::IdRadioGroup1Item1), BST_CHECKED);
+    EXPECT_EQ(GetFocus(), window->control(MainWindow::IdEdit_Data));
+
+    // Tab from Edit_Data through the panel's controls, with Close enabled to be counted.
+    EnableWindow(window->control(MainWindow::IdButton_close), TRUE);
+    std::vector<int> order;
+    HWND at = window->control(MainWindow::IdEdit_Data);
+    for (int step = 0; step < 8; ++step, at = GetNextDlgTabItem(window->handle(), at, FALSE))
+        order.push_back(GetDlgCtrlID(at));
+    EXPECT_EQ(order, (std::vector<int>{MainWindow::IdEdit_Data, MainWindow::IdEdit2, MainWindow::IdEdit3,
+                                       MainWindow::IdButton_Open, MainWindow::IdButton_close, MainWindow::IdEdit1,
+                                       MainWindow::IdButton1, MainWindow::IdRadioGroup1Item1}))
+        << "the radio group's stop is its checked item";
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Enter and Esc press nothing in the main window: it has no default or cancel button.
+TEST_F(Win32MainWindowTest, EnterAndEscOnAFocusedButtonPressNothing)
+{
+    start();
+    HWND open = window->control(MainWindow::IdButton_Open);
+    SetFocus(open);
+    press(VK_RETURN);
+    press(VK_ESCAPE);
+    settle();  // lets the keys through
+    EXPECT_TRUE(enabled(MainWindow::IdButton_Open)) << "Open was pressed";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(IsWindow(window->handle()));
+}
+
+// The default setting opens the device "vcom1", which is not there: the error box says so
+// with the title as caption, and the buttons stay as they were.
+TEST_F(Win32MainWindowTest, OpenFailureShowsTheConnectionErrorAndKeepsTheButtons)
+{
+    start();
+    click(window->control(MainWindow::IdButton_Open));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, kTitle);
+    EXPECT_EQ(boxes[0].icon, MessageBoxRequest::Icon::Error);
+    EXPECT_TRUE(boxes[0].text.starts_with("Cannot connect to vcom1 . ")) << boxes[0].text;
+    EXPECT_TRUE(enabled(MainWindow::IdButton_Open));
+    EXPECT_FALSE(enabled(MainWindow::IdButton_close));
+}
+
+TEST_F(Win32MainWindowTest, HelpAsksForSolvaneChmInTheWorkingFolderOfTheClick)
+{
+    start();
+    SendMessageW(window->handle(), WM_COMMAND, MainWindow::IdHelp1, 0);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_TRUE(help[0].helpFile.ends_with("\\Solvane.chm")) << help[0].helpFile;
+    EXPECT_EQ(help[0].command, platform::HelpCommand::Contents);
+}
+
+TEST_F(Win32MainWindowTest, ComportDialogOfTheFirstRunShowsTheDefaultsAndClosingItSavesNothing)
+{
+    start();
+    withDialog([&](ComportDialog& dialog) {
+        EXPECT_EQ(textOf(dialog.handle()), "Comport");
+        RECT client;
+        GetClientRect(dialog.handle(), &client);
+        EXPECT_EQ(client.right, 186);
+        EXPECT_EQ(client.bottom, 155);
+        EXPECT_FALSE(IsWindowEnabled(window->handle())) << "the dialog is modal";
+        EXPECT_EQ(textOf(dialog.control(ComportDialog::IdComboBox5)), "spNONE");
+        EXPECT_EQ(textOf(dialog.control(ComportDialog::IdComboBox1)), "4800");
+        EXPECT_EQ(textOf(dialog.control(ComportDialog::IdComboBox2)), "8");
+        EXPECT_EQ(textOf(dialog.control(ComportDialog::IdComboBox3)), "1");
+        EXPECT_EQ(textOf(dialog.control(ComportDialog::IdComboBox4)), "None");
+        EXPECT_EQ(IsDlgButtonChecked(dialog.handle(), ComportDialog::IdCheckBox1), BST_UNCHECKED);
+        EXPECT_EQ(GetFocus(), dialog.control(ComportDialog::IdButton1));
+        PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(IsWindowEnabled(window->handle()));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("GPSdata.ini")));
+    EXPECT_EQ(text(MainWindow::IdLabel3), "GPS time synchronisation on spNONE,4800,8,1,None");
+}
+
+// Enter right after the dialog opens presses Select, which has the focus: the boxes as typed
+// are stored and shown in the status line.
+TEST_F(Win32MainWindowTest, EnterRightAfterTheDialogOpensPressesSelect)
+{
+    start();
+    withDialog([&](ComportDialog& dialog) {
+        SetWindowTextW(dialog.control(ComportDialog::IdComboBox5), L"com5");
+        SendMessageW(dialog.control(ComportDialog::IdComboBox4), CB_SETCURSEL, 2, 0);  // "Even"
+        press(VK_RETURN);
+    });
+    EXPECT_EQ(text(MainWindow::IdLabel3), "GPS time synchronisation on com5,4800,8,1,Even");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("GPSdata.ini")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// No Cancel button: Esc leaves the dialog open wherever the focus is, and Enter does nothing
+// outside Select; the window's close button is the way out.
+TEST_F(Win32MainWindowTest, EscNeverClosesTheDialogAndEnterPressesOnlyAFocusedSelect)
+{
+    start();
+    std::vector<std::string> closedBy;
+    withDialog([&](ComportDialog& dialog) {
+        for (int id : {ComportDialog::IdButton1, ComportDialog::IdComboBox5, ComportDialog::IdComboBox1,
+                       ComportDialog::IdCheckBox1})
+            for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+                if (id == ComportDialog::IdButton1 && key == VK_RETURN)
+                    continue;
+                SetFocus(dialog.control(id));
+                press(key);
+                settle();
+                if (!IsWindowVisible(dialog.handle()))
+                    closedBy.push_back(std::to_string(key) + " on " + std::to_string(id));
+            }
+        PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(closedBy.empty()) << closedBy.front();
+    EXPECT_FALSE(std::filesystem::exists(folder.file("GPSdata.ini")));
+}
+
+}  // namespace
