@@ -76,8 +76,10 @@ ComSetupFrm::ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win3
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
 
+    // No clipping of the controls when the background is painted: the group's frame paints
+    // no inside of its own.
     window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kWindowClass, L"Config",
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 0, 0, kClientWidth,
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, kClientWidth,
                               kClientHeight, owner_, nullptr, application_.programInstance(), this);
     builder_ = std::make_unique<platform::win32::FormBuilder>(window_, platform::kFormFont);
     platform::win32::FormBuilder& b = *builder_;
@@ -259,8 +261,20 @@ bool ComSetupFrm::keyboard(MSG& message)
 {
     if (!IsWindow(window_) || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
         return false;
-    // Tab and the arrow keys move the focus; Enter presses the default button (OK, or the
-    // button that has the focus), Esc presses Cancel; an open list takes both itself.
+    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_RETURN) {
+        // An open list takes Enter itself, to close.
+        HWND focus = GetFocus();
+        for (int row = 0; row < 6; ++row)
+            if ((focus == list(row) || IsChild(list(row), focus)) && SendMessageW(list(row), CB_GETDROPPEDSTATE, 0, 0))
+                return false;
+        // Enter presses the button that has the focus, and OK from anywhere else: the
+        // focused button is the default one while it has the focus.
+        if (message.message == WM_KEYDOWN && !closed_)
+            close(focus != control(IDCANCEL));
+        return true;
+    }
+    // Tab and the arrow keys move the focus, Space presses the focused button, Esc presses
+    // Cancel (an open list takes Esc itself, to close).
     return IsDialogMessageW(window_, &message) != FALSE;
 }
 
