@@ -77,12 +77,14 @@ click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open
 for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done  # Button_Open disabled
 [ "$(state_of 114)" = 01 ] || fail "Open did not open the port: $(probe texts)"
 
-# Sentences of a recorded receiver, each with CR LF; the last position fix among them is the
-# GPS time shown.
+# Sentences of a recorded receiver, each with CR LF. The GPS time shown is that of the last
+# position fix among them, advanced by one second, with the user's separators (Wine's
+# default user writes dates with "/").
 grep -a -v '^#' "$nmea/ac12.log" | head -40 | sed 's/\r$//; s/$/\r/' >"$work/sentences"
 last="$(grep -a '^\$GPRMC,[0-9.]*,A,' "$work/sentences" | tail -1)"
 IFS=, read -r _ hms _ _ _ _ _ _ _ dmy _ <<<"$last"
-expected_gps="${dmy:0:2}/${dmy:2:2}/20${dmy:4:2}  ${hms:0:2}:${hms:2:2}:${hms:4:2} UTC"
+stamp="$(date -u -d "20${dmy:4:2}-${dmy:2:2}-${dmy:0:2} ${hms:0:2}:${hms:2:2}:${hms:4:2}" +%s)"
+expected_gps="$(date -u -d "@$((stamp + 1))" '+%d/%m/%Y  %H:%M:%S UTC')"
 cat "$work/sentences" >&"$feed"
 wait_for_text 101 "$expected_gps" 30
 last_line="$(tail -1 "$work/sentences" | tr -d '\r')"
@@ -97,4 +99,4 @@ probe close >/dev/null
 for _ in $(seq 60); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done
 if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
 wait "$program_pid" || fail "the program ended with status $?"
-echo "solvane.exe end to end: passed"
+echo "solvane.exe end to end: passed in $SECONDS s"
