@@ -41,6 +41,20 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
     return less || (!greater && a < b);  // "com1" and "COM1" in a fixed order
 }
 
+// The error of a failed open, named after the step that failed.
+ComPortError openError(const platform::SerialError& error)
+{
+    using Stage = platform::SerialError::Stage;
+    switch (error.stage()) {
+    case Stage::Configure: return ComPortError("SetCommState function failed", error.osError());
+    case Stage::QueueSizes: return ComPortError("SetupComm function failed", error.osError());
+    case Stage::Timeouts: return ComPortError("SetCommTimeouts failed", error.osError());
+    case Stage::Open:
+    case Stage::Read: break;
+    }
+    return ComPortError("Unable to open com port", error.osError());
+}
+
 }  // namespace
 
 TComPort::TComPort(platform::SerialWatch& watch, const platform::PortDirectory& ports)
@@ -92,9 +106,7 @@ void TComPort::Open()
             throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
         line_.open(*path, lineSettingsFor(settings_));
     } catch (const platform::SerialError& error) {
-        if (error.stage() == platform::SerialError::Stage::Configure)
-            throw ComPortError("SetCommState function failed", error.osError());
-        throw ComPortError("Unable to open com port", error.osError());
+        throw openError(error);
     }
     lineWatch_ = watch_.watch(line_, [this] { onReadable(); });
     if (OnAfterOpen)

@@ -31,11 +31,14 @@ struct LineSettings {
 };
 
 // A failure of the OS while opening, setting up or reading a line. Keeps the OS error number
-// (errno on Linux) and the OS message for it ("Device or resource busy"), which the
+// (errno on Linux, GetLastError on Windows) and the OS message for it ("Device or resource busy"), which the
 // components put into their own texts.
 class SerialError : public std::runtime_error {
 public:
-    enum class Stage { Open, Configure, Read };
+    // Where it failed: opening the device, its line settings, the sizes of the driver's
+    // queues or its read time-outs (both set while opening, on systems that have them),
+    // reading.
+    enum class Stage { Open, Configure, QueueSizes, Timeouts, Read };
 
     SerialError(Stage stage, int osError, const std::string& osMessage)
         : std::runtime_error(osMessage), stage_(stage), osError_(osError)
@@ -84,7 +87,8 @@ public:
     // Opens the device at path (a symbolic link is followed), sets it up and throws away
     // input that was waiting from before. Throws SerialError: stage Open when the device
     // cannot be opened, is not a serial terminal (ENOTTY, "Not a serial device") or is in
-    // use; stage Configure when the driver refuses the settings (the line is then closed).
+    // use; stage Configure when the driver refuses the settings, QueueSizes or Timeouts when
+    // it refuses the queue sizes or read time-outs (the line is then closed in each case).
     // Modem-line requests that the device does not know (pseudo-terminals) are skipped.
     void open(const std::string& path, const LineSettings& settings);
 
