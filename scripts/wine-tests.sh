@@ -32,7 +32,60 @@ if [ ! -f "$WINEPREFIX/.solvane-ready" ]; then
   touch "$WINEPREFIX/.solvane-ready"
   echo "Wine prefix made in $((SECONDS - start)) s"
 fi
+
+# COM ports of the tests (tests/support/wine_port.h says which program uses which): each a
+# pseudo-terminal made by a writer of its own (socat) that passes on what the test writes into
+# a named pipe, and that closes the pseudo-terminal when the test closes the pipe, after which
+# a new one takes its place. One more port is mapped to a device that is not there. (No file
+# that Windows programs open may be called "comN.anything": that name is the device COMN.)
+ports="$build/wine-ports"
+pty_ports=(5 6 7 8 9)
+missing_port=20
+rm -rf "$ports" && mkdir -p "$ports"
+export SOLVANE_WINE_PORTS="Z:${ports//\//\\}"
+
+feed_port() {
+  local number=$1 writer=
+  trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; exit 0' TERM
+  while :; do
+    socat -U PTY,link="$ports/com$number",rawer OPEN:"$ports/feed-$number",rdonly 2>/dev/null &
+    writer=$!
+    wait "$writer" || true
+    sleep 0.1
+  done
+}
+feeders=()
+stop_feeders() {
+  local feeder
+  for feeder in "${feeders[@]}"; do kill "$feeder" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop_feeders EXIT
+for number in "${pty_ports[@]}"; do
+  mkfifo "$ports/feed-$number"
+  feed_port "$number" &
+  feeders+=($!)
+done
+
+# Wine maps the ports listed under HKLM\Software\Wine\Ports (and lists them under
+# HARDWARE\DEVICEMAP\SERIALCOMM) whenever its server starts, and it links the machine's own
+# serial devices anew then too. So the list is written first, then one server is started for
+# the whole run, and the default links are removed once it has made them.
+{
+  echo REGEDIT4
+  echo
+  echo '[HKEY_LOCAL_MACHINE\Software\Wine\Ports]'
+  for number in "${pty_ports[@]}"; do echo "\"COM$number\"=\"$ports/com$number\""; done
+  echo "\"COM$missing_port\"=\"$ports/com$missing_port\""
+} > "$ports/ports.reg"
+"$WINE" regedit /S "Z:${ports//\//\\}\\ports.reg"
+/usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p >/dev/null 2>&1
+"$WINE" cmd /c exit
 remove_default_com_links
+for number in "${pty_ports[@]}" "$missing_port"; do
+  ln -sfn "$ports/com$number" "$WINEPREFIX/dosdevices/com$number"
+done
 
 # A folder that takes no new file but holds a writable settings file: a read-only mount of
 # the folder, with the file mounted writable over its own name.
@@ -47,5 +100,5 @@ export SOLVANE_LOCKED_FOLDER="Z:${fixtures//\//\\}\\locked"
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" || status=$?
-/usr/lib/wine/wineserver -w  # the prefix's server ends with its last program
+/usr/lib/wine/wineserver -k >/dev/null 2>&1
 exit $status

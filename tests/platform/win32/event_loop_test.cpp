@@ -1,0 +1,187 @@
+// The Win32 event loop: window messages and serial lines served by one thread, nested loops,
+// message filters, and the serial watch's promises on it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/serial_line.h"
+#include "platform/win32/event_loop.h"
+#include "tests/support/loop_deadline_windows.h"
+#include "tests/support/wine_port.h"
+
+namespace {
+
+using platform::SerialLine;
+using platform::win32::EventLoop;
+
+constexpr UINT kPing = WM_APP + 1;
+
+// A message-only window that hands its messages to the test.
+class TestWindow {
+public:
+    TestWindow()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &TestWindow::procedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"SolvaneEventLoopTest";
+        ::RegisterClassW(&windowClass);  // fails harmlessly once registered
+        handle_ = ::CreateWindowExW(0, L"SolvaneEventLoopTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    windowClass.hInstance, this);
+        ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~TestWindow() { ::DestroyWindow(handle_); }
+
+    HWND handle() const { return handle_; }
+    void post(UINT message, WPARAM value = 0) const { ::PostMessageW(handle_, message, value, 0); }
+
+    std::function<void(UINT, WPARAM)> onMessage;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<TestWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self && message >= WM_APP && self->onMessage)
+            self->onMessage(message, wParam);
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND handle_ = nullptr;
+};
+
+TEST(EventLoop, QuitEndsRunWithItsCodeAlsoFromANestedLoop)
+{
+    EventLoop loop;
+    TestWindow window;
+    int nestedEnded = 0;
+    window.onMessage = [&](UINT message, WPARAM) {
+        if (message != kPing)
+            return;
+        ::PostQuitMessage(7);
+        loop.runUntil([] { return false; });  // a modal loop that only the quit ends
+        ++nestedEnded;
+    };
+    window.post(kPing);
+    EXPECT_EQ(loop.run(), 7);
+    EXPECT_EQ(nestedEnded, 1);
+}
+
+TEST(EventLoop, FiltersTakeTheMessagesOfTheirWindowUntilRemoved)
+{
+    EventLoop loop;
+    TestWindow window;
+    std::vector<WPARAM> dispatched;
+    std::vector<WPARAM> filtered;
+    window.onMessage = [&](UINT, WPARAM value) { dispatched.push_back(value); };
+    loop.addMessageFilter(window.handle(), [&](MSG& message) {
+        if (message.message != kPing)
+            return false;
+        filtered.push_back(message.wParam);
+        return message.wParam % 2 == 1;  // takes the odd ones
+    });
+    for (WPARAM value = 1; value <= 4; ++value)
+        window.post(kPing, value);
+    const testsupport::LoopDeadline deadline;
+    loop.runUntil([&] { return dispatched.size() + filtered.size() >= 6 || deadline.passed(); });
+    EXPECT_EQ(filtered, (std::vector<WPARAM>{1, 2, 3, 4}));
+    EXPECT_EQ(dispatched, (std::vector<WPARAM>{2, 4}));
+
+    loop.removeMessageFilter(window.handle());
+    window.post(kPing, 5);
+    loop.runUntil([&] { return dispatched.size() == 3 || deadline.passed(); });
+    EXPECT_EQ(dispatched.back(), 5u);
+    EXPECT_EQ(filtered.size(), 4u);
+}
+
+// A line of COM9, fed by the harness, watched on the loop.
+class WatchedLine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!port.mapped())
+            GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+        line.open(port.devicePath(), platform::LineSettings{});
+    }
+
+    std::string readWaiting()
+    {
+        char buffer[256];
+        const SerialLine::ReadResult result = line.read(buffer, sizeof buffer);
+        return std::string(buffer, result.count);
+    }
+
+    testsupport::WinePort& port = testsupport::WinePort::of(9);
+    EventLoop loop;
+    TestWindow window;
+    SerialLine line;
+    const testsupport::LoopDeadline deadline;
+};
+
+TEST_F(WatchedLine, BytesAndMessagesAreServedTogether)
+{
+    std::string received;
+    int pings = 0;
+    window.onMessage = [&](UINT message, WPARAM) { pings += message == kPing; };
+    const auto watch = loop.watch(line, [&] { received += readWaiting(); });
+    window.post(kPing);
+    ASSERT_TRUE(port.write("$GPRMC,1\r\n"));
+    window.post(kPing);
+    loop.runUntil([&] { return (received.size() >= 10 && pings == 2) || deadline.passed(); });
+    EXPECT_EQ(received, "$GPRMC,1\r\n");
+    EXPECT_EQ(pings, 2);
+}
+
+// The callback runs a nested loop (a modal box) before it reads: the line, readable all the
+// while, must not call it again inside; once it returns, the bytes left are served.
+TEST_F(WatchedLine, ANestedLoopInTheCallbackDoesNotEnterItAgain)
+{
+    int depth = 0;
+    int deepest = 0;
+    int calls = 0;
+    bool nestedDone = false;
+    std::string received;
+    window.onMessage = [&](UINT message, WPARAM) { nestedDone |= message == kPing; };
+    const auto watch = loop.watch(line, [&] {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        if (calls == 1) {
+            window.post(kPing);
+            loop.runUntil([&] { return nestedDone || deadline.passed(); });
+        }
+        received += readWaiting();
+        --depth;
+    });
+    ASSERT_TRUE(port.write("0123456789"));
+    loop.runUntil([&] { return received.size() >= 10 || deadline.passed(); });
+    EXPECT_EQ(received, "0123456789");
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(nestedDone);
+}
+
+TEST_F(WatchedLine, AWatchEndedInItsCallbackIsNotCalledAgain)
+{
+    int calls = 0;
+    std::unique_ptr<platform::LineWatch> watch;
+    watch = loop.watch(line, [&] {
+        ++calls;
+        watch.reset();  // leaves the bytes unread: the line stays readable
+    });
+    int pings = 0;
+    window.onMessage = [&](UINT message, WPARAM) {
+        if (message == kPing && ++pings < 20)
+            window.post(kPing);  // twenty more turns of the loop
+    };
+    ASSERT_TRUE(port.write("unread"));
+    loop.runUntil([&] { return calls > 0 || deadline.passed(); });
+    window.post(kPing);
+    loop.runUntil([&] { return pings >= 20 || deadline.passed(); });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pings, 20);
+}
+
+}  // namespace
