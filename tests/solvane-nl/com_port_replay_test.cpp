@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/solvane-nl/expected_packets.h"
 #include "tests/solvane-nl/recording_packet.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
@@ -13,39 +14,6 @@
 #include "tests/support/pty_replay.h"
 
 namespace {
-
-// The packets that a sequence of received chunks holds, cut without the packet component:
-// a packet runs from "$GPRMC" to the first "$G" after it; text before a start is dropped, and
-// all pending text is dropped once it reaches 1024 characters after a chunk.
-std::vector<std::string> framePackets(const std::vector<std::string>& chunks)
-{
-    std::vector<std::string> packets;
-    std::string pending;
-    bool started = false;
-    for (const std::string& chunk : chunks) {
-        pending += chunk;
-        while (true) {
-            if (!started) {
-                const std::size_t start = pending.find("$GPRMC");
-                if (start == std::string::npos)
-                    break;
-                pending.erase(0, start);
-                started = true;
-            }
-            const std::size_t stop = pending.find("$G", 6);
-            if (stop == std::string::npos)
-                break;
-            packets.push_back(pending.substr(0, stop + 2));
-            pending.erase(0, stop + 2);
-            started = false;
-        }
-        if (pending.size() >= 1024) {
-            pending.clear();
-            started = false;
-        }
-    }
-    return packets;
-}
 
 class RecordedLog : public testing::TestWithParam<std::string> {};
 
@@ -79,7 +47,7 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
     std::string expectedBytes = log;
     expectedBytes.erase(std::remove(expectedBytes.begin(), expectedBytes.end(), '\0'), expectedBytes.end());
     EXPECT_TRUE(packet.received == expectedBytes) << "the port changed or lost bytes";
-    EXPECT_EQ(packets, framePackets(packet.chunks));
+    EXPECT_EQ(packets, solvane_nl_test::framePackets(packet.chunks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, RecordedLog, testing::ValuesIn(testsupport::recordedLogNames()),

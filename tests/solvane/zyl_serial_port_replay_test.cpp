@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/solvane/expected_lines.h"
 #include "tests/support/poll_serial_watch.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -18,27 +19,6 @@ namespace {
 
 using solvane::TCommPort;
 using solvane::TZylSerialPort;
-
-// The lines a stream holds, cut without the component: a line ends with CR LF that lies
-// within 1000 characters of its start; when none does, 1000 characters make an empty line.
-// A tail without its line end is no line yet.
-std::vector<std::string> splitLines(const std::string& stream)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = stream.find("\r\n", start);
-        if (end != std::string::npos && end + 2 - start <= 1000) {
-            lines.push_back(stream.substr(start, end - start));
-            start = end + 2;
-        } else if (stream.size() - start >= 1000) {
-            lines.emplace_back();
-            start += 1000;
-        } else {
-            return lines;
-        }
-    }
-}
 
 // Sends a stream through a pseudo-terminal to the component on COM7 and collects the lines
 // its events give. The stream is sent from a thread of its own while the event loop reads,
@@ -89,7 +69,7 @@ TEST_P(RecordedLog, GivesExactlyTheLinesOfTheLog)
 {
     const std::string stream = testsupport::recordedLog(GetParam()) + kEndOfReplay;
     ASSERT_GT(stream.size(), kEndOfReplay.size());
-    const std::vector<std::string> expected = splitLines(stream);
+    const std::vector<std::string> expected = solvane_test::splitLines(stream);
     replay(stream, expected.size());
     EXPECT_TRUE(sent);
     EXPECT_EQ(lines, expected);
@@ -107,7 +87,7 @@ TEST_F(ZylSerialPortReplay, AnyByteStreamKeepsLinesBoundedAndTheLoopResponsive)
     for (char& c : noise)
         c = static_cast<char>(random() % 256);
     const std::string stream = noise + kEndOfReplay;
-    const std::vector<std::string> expected = splitLines(stream);
+    const std::vector<std::string> expected = solvane_test::splitLines(stream);
 
     const long long longestGap = replay(stream, expected.size());
     EXPECT_TRUE(sent);
