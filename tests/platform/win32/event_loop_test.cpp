@@ -136,22 +136,25 @@ TEST_F(WatchedLine, BytesAndMessagesAreServedTogether)
     EXPECT_EQ(pings, 2);
 }
 
-// The callback runs a nested loop (a modal box) before it reads: the line, readable all the
-// while, must not call it again inside; once it returns, the bytes left are served.
-TEST_F(WatchedLine, ANestedLoopInTheCallbackDoesNotEnterItAgain)
+// The callback runs a nested loop (a modal box) for a while before it reads: the line,
+// readable all the while, must neither call it again inside nor keep the loop turning; once
+// it returns, the bytes are served.
+TEST_F(WatchedLine, ANestedLoopInTheCallbackNeitherEntersItAgainNorSpins)
 {
     int depth = 0;
     int deepest = 0;
     int calls = 0;
-    bool nestedDone = false;
+    int nestedChecks = 0;  // how often the nested loop woke to ask whether it is done
     std::string received;
-    window.onMessage = [&](UINT message, WPARAM) { nestedDone |= message == kPing; };
     const auto watch = loop.watch(line, [&] {
         ++calls;
         deepest = std::max(deepest, ++depth);
         if (calls == 1) {
-            window.post(kPing);
-            loop.runUntil([&] { return nestedDone || deadline.passed(); });
+            const testsupport::LoopDeadline pause(300);
+            loop.runUntil([&] {
+                ++nestedChecks;
+                return pause.passed() || deadline.passed();
+            });
         }
         received += readWaiting();
         --depth;
@@ -160,7 +163,7 @@ TEST_F(WatchedLine, ANestedLoopInTheCallbackDoesNotEnterItAgain)
     loop.runUntil([&] { return received.size() >= 10 || deadline.passed(); });
     EXPECT_EQ(received, "0123456789");
     EXPECT_EQ(deepest, 1);
-    EXPECT_TRUE(nestedDone);
+    EXPECT_LT(nestedChecks, 20) << "the nested loop kept waking for the paused line";
 }
 
 TEST_F(WatchedLine, AWatchEndedInItsCallbackIsNotCalledAgain)
