@@ -36,9 +36,10 @@ SOLVANE_FUZZ_PACKAGES=(
 
 # To cross-build for Windows and run the Windows tests (./test --windows): MinGW-w64 with the
 # POSIX thread model, GoogleTest's sources to build with it, Wine to run the programs in a user
-# namespace (unshare), and NSIS for the installer.
+# namespace (unshare), NSIS for the installer, and the help file compiler for the Windows
+# packages.
 SOLVANE_WINDOWS_PACKAGES=(
-  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 util-linux nsis
+  cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 util-linux nsis fp-utils
 )
 
 # For bench/run: the peer the benchmarks compare with, and the X client library that sees the

@@ -129,7 +129,9 @@ TEST_F(ZylSerialPortTest, StallMidLineLeavesTheEventLoopRunningAndTheLineWhole)
     int turns = 0;
     loop.onTurn = [&] { ++turns; };
     loop.runFor(300ms);
-    EXPECT_GE(turns, 10) << "the window's events keep being handled";
+    // A read that waited for the line's end would hold the loop in one turn; a few turns show
+    // it going round without making the count depend on how busy the machine is.
+    EXPECT_GE(turns, 3) << "the window's events keep being handled";
     EXPECT_TRUE(lines.empty());
 
     ASSERT_TRUE(pty->write("3456\r\n$GPGGA\r\n"));
