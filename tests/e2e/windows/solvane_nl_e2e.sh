@@ -96,9 +96,14 @@ IFS=, read -r _ hms _ _ _ _ _ _ _ dmy _ <<<"$last"
 expected_gps="${dmy:0:2}/${dmy:2:2}/20${dmy:4:2}  ${hms:0:2}:${hms:2:2}:${hms:4:2} UTC"
 cat "$work/sentences" >&"$feed"
 wait_for_text 114 "$expected_gps" 30
-computer="$(text_of 106)"
-[[ "$computer" =~ ^[0-9]{2}/[0-9]{2}/[0-9]{4}\ \ [0-9]{2}:[0-9]{2}:[0-9]{2}\ Local$ ]] \
-  || fail "computer time shows \"$computer\""
+# The computer's time, in the mode chosen at start ("Local").
+computer="" local_time='^[0-9]{2}/[0-9]{2}/[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2} Local$'
+for _ in $(seq 20); do
+  computer="$(text_of 106)"
+  [[ "$computer" =~ $local_time ]] && break
+  sleep 0.5
+done
+[[ "$computer" =~ $local_time ]] || fail "computer time shows \"$computer\""
 
 # "Synchroniseer": Wine refuses to set the clock.
 click $((205 + 100 / 2)) $((120 + 25 / 2))
@@ -111,4 +116,4 @@ if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on clo
 wait "$program_pid" || fail "the program ended with status $?"
 cmp "$work/expected.ini" "$work/folder/GPSclock.ini" \
   || fail "GPSclock.ini after close: $(od -c "$work/folder/GPSclock.ini")"
-echo "solvane-nl.exe end to end: passed"
+echo "solvane-nl.exe end to end: passed in $SECONDS s"
