@@ -250,6 +250,40 @@ TEST_F(Win32NlWindowTest, StartsAtItsDesignedPlaceWithTheDesignedControlsAndTabO
                                        MainWindow::IdButton_Settings}));
 }
 
+// Moved to a screen at 150 % (144 dots per inch), the window places and sizes every control,
+// the lamp too, in the new scale; in the frame the system suggests, nothing is cut off.
+TEST_F(Win32NlWindowTest, ScreenAt150PercentScalesEveryControlAndCutsNothingOff)
+{
+    start();
+    RECT frame;
+    GetWindowRect(window->handle(), &frame);
+    RECT client;
+    GetClientRect(window->handle(), &client);
+    // The frame the system suggests: the inside scaled, the frame around it as it is.
+    RECT suggested{frame.left, frame.top,
+                   frame.left + (frame.right - frame.left) + client.right / 2,
+                   frame.top + (frame.bottom - frame.top) + client.bottom / 2};
+    SendMessageW(window->handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+    GetClientRect(window->handle(), &client);
+    for (const Placed& c : kControls) {
+        SCOPED_TRACE(c.text);
+        HWND control = window->control(c.id);
+        const RECT at = placeOf(control);
+        auto scaled = [](LONG pixels) { return MulDiv(pixels, 144, 96); };  // rounded to the nearest
+        EXPECT_EQ(at.left, scaled(c.rect.left));
+        EXPECT_EQ(at.top, scaled(c.rect.top));
+        EXPECT_GE(at.right - at.left, scaled(c.rect.right - c.rect.left));
+        EXPECT_GE(at.bottom - at.top, scaled(c.rect.bottom - c.rect.top));
+        if (c.visible) {
+            RECT inWindow = at;
+            MapWindowPoints(GetParent(control), window->handle(), reinterpret_cast<POINT*>(&inWindow), 2);
+            EXPECT_LE(inWindow.right, client.right) << "cut off at the right";
+            EXPECT_LE(inWindow.bottom, client.bottom) << "cut off at the bottom";
+        }
+    }
+}
+
 // No GPSclock.ini and no device COM1: the open at activation fails once, the port stays
 // closed, and the focus coming back to the window runs no second activation. Closing the
 // window then writes the settings the port was created with.
