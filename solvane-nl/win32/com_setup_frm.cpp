@@ -178,8 +178,9 @@ std::optional<SetupChoices> ComSetupFrm::exec()
     if (ownerWasEnabled)
         EnableWindow(owner_, FALSE);
     ShowWindow(window_, SW_SHOWNORMAL);
+    focus_ = list(0);
     SetForegroundWindow(window_);
-    SetFocus(list(0));
+    SetFocus(focus_);
     if (shownHook())
         application_.post([this, alive = std::weak_ptr<bool>(alive_)] {
             if (const auto token = alive.lock(); token && *token)
@@ -242,6 +243,15 @@ LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 close(false);
         }
         return 0;
+    case WM_ACTIVATE:
+        // The focus comes back to where it was when the user returns to the dialog.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus))
+                focus_ = focus;
+        } else if (focus_ != nullptr && IsWindow(focus_)) {
+            SetFocus(focus_);
+        }
+        return 0;
     case WM_DPICHANGED: {
         builder_->rescale(HIWORD(wParam));
         placeLists();
@@ -262,8 +272,9 @@ bool ComSetupFrm::keyboard(MSG& message)
     if (!IsWindow(window_) || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
         return false;
     if ((message.message == WM_KEYDOWN || message.message == WM_CHAR) && message.wParam == VK_RETURN) {
-        // An open list takes Enter itself, to close.
-        HWND focus = GetFocus();
+        // A key goes to the control that has the focus. An open list takes Enter itself, to
+        // close.
+        HWND focus = message.hwnd;
         for (int row = 0; row < 6; ++row)
             if ((focus == list(row) || IsChild(list(row), focus)) && SendMessageW(list(row), CB_GETDROPPEDSTATE, 0, 0))
                 return false;

@@ -75,6 +75,7 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<platform::win32::FormBuilder> builder_;
     std::array<platform::win32::Place, 6> listPlaces_{};
+    HWND focus_ = nullptr;  // the control that had the focus when the dialog was left
     bool closed_ = false;
     bool accepted_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for work posted to the loop

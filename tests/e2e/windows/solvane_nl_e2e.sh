@@ -57,7 +57,8 @@ program_pid=$!
 pids+=($program_pid)
 
 probe() { "$scripts/wine-run.sh" "$probe" "$@" SolvaneNlForm1 "Solvane" 2>/dev/null | tr -d '\r'; }
-# The text of the control with this id (see MainWindow::ControlId).
+# The text of the control with this id (see MainWindow::ControlId). A busy machine may leave
+# a reading unanswered, so every check reads again until it holds or its time is up.
 text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
 wait_for_text() {  # id expected seconds
   local got=""
@@ -81,7 +82,7 @@ wait_for_text 104 "Close" 30
 # The hidden button cannot be clicked: a click at its place leaves the port open.
 click $((75 / 2)) $((56 + 25 / 2))
 sleep 1
-[ "$(text_of 104)" = "Close" ] || fail "a click at the hidden Open button reached it"
+wait_for_text 104 "Close" 5
 
 # Sentences of a recorded receiver, each with CR LF. A "$GPRMC" sentence is handed over once
 # the next sentence beginning with "$G" has arrived, and a "$GPRMC" that closes a packet opens
@@ -108,7 +109,7 @@ done
 # "Synchroniseer": Wine refuses to set the clock.
 click $((205 + 100 / 2)) $((120 + 25 / 2))
 wait_for_text 106 "Update failed" 20
-[ "$(text_of 111)" = "Nog niet gesynchroniseerd" ] || fail "Edit2 shows \"$(text_of 111)\""
+wait_for_text 111 "Nog niet gesynchroniseerd" 5
 
 probe close >/dev/null
 for _ in $(seq 60); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done

@@ -118,14 +118,26 @@ protected:
         window->flushTexts();
     }
 
-    // A key pressed and released on the focused control, through the event loop.
-    static void press(WPARAM key)
+    // A key pressed and released on `focus`, the control that has the focus, through the
+    // event loop.
+    static void press(HWND focus, WPARAM key)
     {
-        HWND focus = GetFocus();
         PostMessageW(focus, WM_KEYDOWN, key, 1);
         if (key == VK_RETURN || key == VK_ESCAPE)
             PostMessageW(focus, WM_CHAR, key, 1);
         PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+    }
+
+    // Whether, once `window` is the active window again, `control` has the focus. Other
+    // programs on the display may take the activation meanwhile: it is asked for again until
+    // the window has it.
+    bool focusWhenActive(HWND window, HWND control)
+    {
+        return runUntil([&] {
+            if (GetForegroundWindow() != window)
+                SetForegroundWindow(window);
+            return GetForegroundWindow() == window && GetFocus() == control;
+        });
     }
 
     // Clicks "Config" and runs `action` once the dialog is up; the action must close it.
@@ -240,9 +252,9 @@ TEST_F(Win32NlWindowTest, StartsAtItsDesignedPlaceWithTheDesignedControlsAndTabO
     EXPECT_EQ(IsDlgButtonChecked(window->handle(), MainWindow::IdRadioGroup1Item0), BST_UNCHECKED);
 
     // Tab skips the hidden buttons and stops once in the radio group, at its chosen item.
-    EXPECT_EQ(GetFocus(), window->control(MainWindow::IdButton_Settings));
+    EXPECT_TRUE(focusWhenActive(window->handle(), window->control(MainWindow::IdButton_Settings)));
     std::vector<int> order;
-    HWND at = GetFocus();
+    HWND at = window->control(MainWindow::IdButton_Settings);
     for (int step = 0; step < 7; ++step, at = GetNextDlgTabItem(window->handle(), at, FALSE))
         order.push_back(GetDlgCtrlID(at));
     EXPECT_EQ(order, (std::vector<int>{MainWindow::IdButton_Settings, MainWindow::IdEdit_Data, MainWindow::IdEdit2,
@@ -408,9 +420,10 @@ TEST_F(Win32NlWindowTest, EnterAndEscInTheMainWindowPressNothing)
         shown = true;
         PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
     });
-    SetFocus(window->control(MainWindow::IdButton_Settings));
-    press(VK_RETURN);
-    press(VK_ESCAPE);
+    HWND config = window->control(MainWindow::IdButton_Settings);
+    ASSERT_TRUE(focusWhenActive(window->handle(), config));
+    press(config, VK_RETURN);
+    press(config, VK_ESCAPE);
     settle();
     EXPECT_FALSE(shown) << "Config was pressed";
     EXPECT_TRUE(IsWindow(window->handle()));
@@ -440,7 +453,7 @@ TEST_F(Win32NlWindowTest, ConfigShowsTheSixListsWithThePortsSettingsChosen)
         }
         EXPECT_EQ(textOf(dialog.control(IDOK)), "OK");
         EXPECT_EQ(textOf(dialog.control(IDCANCEL)), "Cancel");
-        EXPECT_EQ(GetFocus(), dialog.list(0));
+        EXPECT_TRUE(focusWhenActive(dialog.handle(), dialog.list(0)));
         PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
     });
     EXPECT_TRUE(shown);
@@ -458,10 +471,10 @@ TEST_F(Win32NlWindowTest, OnlyOkAppliesThePicks)
         bool applied;
     };
     const Case cases[] = {
-        {"Enter on a list", [](ComSetupFrm& d) { SetFocus(d.list(3)); press(VK_RETURN); }, true},
+        {"Enter on a list", [](ComSetupFrm& d) { press(d.list(3), VK_RETURN); }, true},
         {"OK clicked", [](ComSetupFrm& d) { SendMessageW(d.control(IDOK), BM_CLICK, 0, 0); }, true},
-        {"Enter on Cancel", [](ComSetupFrm& d) { SetFocus(d.control(IDCANCEL)); press(VK_RETURN); }, false},
-        {"Esc", [](ComSetupFrm&) { press(VK_ESCAPE); }, false},
+        {"Enter on Cancel", [](ComSetupFrm& d) { press(d.control(IDCANCEL), VK_RETURN); }, false},
+        {"Esc", [](ComSetupFrm& d) { press(d.list(0), VK_ESCAPE); }, false},
         {"Cancel clicked", [](ComSetupFrm& d) { SendMessageW(d.control(IDCANCEL), BM_CLICK, 0, 0); }, false},
         {"frame's close", [](ComSetupFrm& d) { PostMessageW(d.handle(), WM_CLOSE, 0, 0); }, false},
     };
