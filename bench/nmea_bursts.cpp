@@ -1,6 +1,6 @@
 #include "bench/nmea_bursts.h"
 
-#include <cstdio>
+#include "tools/receiver/nmea_sentence.h"
 
 namespace bench {
 
@@ -11,38 +11,24 @@ using namespace std::chrono;
 // The benchmark's samples start on 1 July 2024 at midnight UTC.
 constexpr sys_days kFirstDay = sys_days{year{2024} / July / 1};
 
+// "$<body>*<checksum>\r\n".
+std::string sentence(std::string_view body)
+{
+    return receiver::nmeaSentence(body) + "\r\n";
+}
+
 // "hhmmss.00" and "ddmmyy" of a time.
 std::string timeField(UtcSeconds utc)
 {
-    const hh_mm_ss time{utc - floor<days>(utc)};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d.00", static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
-    return text;
+    return receiver::timeField(utc);
 }
 
 std::string dateField(UtcSeconds utc)
 {
-    const year_month_day date{floor<days>(utc)};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u%02u%02d", static_cast<unsigned>(date.day()),
-                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()) % 100);
-    return text;
+    return receiver::dateField(floor<days>(utc));
 }
 
 }  // namespace
-
-std::string sentence(std::string_view body)
-{
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    std::string text = "$";
-    text.append(body).append(tail);
-    return text;
-}
 
 std::string rmc(UtcSeconds utc)
 {

@@ -9,9 +9,6 @@ namespace bench {
 
 using UtcSeconds = std::chrono::sys_seconds;
 
-// "$<body>*<checksum>\r\n".
-std::string sentence(std::string_view body);
-
 // Sentences of a receiver with a fix, stamped `utc`.
 std::string rmc(UtcSeconds utc);
 std::string gga(UtcSeconds utc);

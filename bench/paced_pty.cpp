@@ -1,10 +1,7 @@
 #include "bench/paced_pty.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,31 +24,6 @@ void sleepUntil(std::int64_t monotonicNs)
 }
 
 }  // namespace
-
-PacedPty::PacedPty()
-{
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-        throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
-    char name[128];
-    if (ptsname_r(master_, name, sizeof name) != 0)
-        throw std::runtime_error("no pseudo-terminal name");
-    slavePath_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (slave_ < 0)
-        throw std::runtime_error("cannot open " + slavePath_);
-    // Raw from the start: no echo back to the master before the program sets the line up.
-    termios settings{};
-    tcgetattr(slave_, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(slave_, TCSANOW, &settings);
-}
-
-PacedPty::~PacedPty()
-{
-    ::close(slave_);
-    ::close(master_);
-}
 
 PacedPty::Written PacedPty::write(std::string_view bytes, Pace pace, const std::vector<std::size_t>& marks,
                                   std::int64_t firstDueNs)
@@ -76,13 +48,13 @@ PacedPty::Written PacedPty::write(std::string_view bytes, Pace pace, const std::
         end = std::max(end, sent + 1);
 
         const std::int64_t before = monotonicNow();
-        const ssize_t n = ::write(master_, bytes.data() + sent, end - sent);
+        const ssize_t n = ::write(pty_.masterDescriptor(), bytes.data() + sent, end - sent);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             if (errno != EAGAIN)
                 throw std::runtime_error(std::string("write to the pseudo-terminal: ") + std::strerror(errno));
-            pollfd room{master_, POLLOUT, 0};
+            pollfd room{pty_.masterDescriptor(), POLLOUT, 0};
             ::poll(&room, 1, 100);
             continue;
         }
@@ -100,7 +72,7 @@ PacedPty::Written PacedPty::write(std::string_view bytes, Pace pace, const std::
 std::size_t PacedPty::waiting() const
 {
     int count = 0;
-    if (::ioctl(slave_, FIONREAD, &count) != 0)
+    if (::ioctl(pty_.slaveDescriptor(), FIONREAD, &count) != 0)
         return 0;
     return static_cast<std::size_t>(count);
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/receiver/pseudo_terminal.h"
+
 namespace bench {
 
 // How bytes go into the pseudo-terminal. A pseudo-terminal takes any rate and passes bytes
@@ -22,16 +24,14 @@ struct Pace {
 
 // A pseudo-terminal pair: the program under test opens slavePath() as its serial port; the
 // benchmark plays the receiver on the master side. The benchmark keeps a descriptor of the
-// slave side too, never reading from it, to see how many bytes wait unread in its input
-// queue. One thread.
+// slave side too, raw from the start (no echo back to the master before the program sets the
+// line up), never reading from it, to see how many bytes wait unread in its input queue.
+// One thread.
 class PacedPty {
 public:
-    PacedPty();  // throws std::runtime_error
-    ~PacedPty();
-    PacedPty(const PacedPty&) = delete;
-    PacedPty& operator=(const PacedPty&) = delete;
+    PacedPty() = default;  // throws std::system_error
 
-    const std::string& slavePath() const { return slavePath_; }
+    const std::string& slavePath() const { return pty_.slavePath(); }
 
     struct Written {
         std::vector<std::int64_t> marks;  // per requested index: monotonic ns just before the
@@ -49,9 +49,7 @@ public:
     std::size_t waiting() const;
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
+    receiver::PseudoTerminal pty_{receiver::PseudoTerminal::Slave::HeldRaw};
 };
 
 }  // namespace bench

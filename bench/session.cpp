@@ -8,7 +8,7 @@
 #include "bench/figures.h"
 #include "bench/gpsd_peer.h"
 #include "bench/subjects.h"
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace bench {
 
@@ -147,7 +147,7 @@ public:
                   folder_.path() + "/output"),
           calls_(folder_.path() + "/record")
     {
-        if (!e2e::waitUntil([&] { return e2e::holdsOpen(reader_.pid(), pty.slavePath()); }, 10s, 10ms))
+        if (!testsupport::waitUntil([&] { return testsupport::holdsOpen(reader_.pid(), pty.slavePath()); }, 10s, 10ms))
             throw std::runtime_error("the floor reader did not open its port:\n" + reader_.output());
     }
 
@@ -166,7 +166,7 @@ public:
 
 private:
     ScratchFolder folder_;
-    e2e::ChildProcess reader_;
+    testsupport::ChildProcess reader_;
     ClockCallLog calls_;
     RecordedResponses responses_{calls_};
 };

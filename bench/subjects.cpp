@@ -9,7 +9,7 @@
 
 #include "bench/proc_stats.h"
 #include "bench/stats.h"
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 
 namespace bench {
@@ -107,13 +107,13 @@ bool EditionRun::openPort()
 {
     if (!window_ || !program_->waitUntilStarted())
         return false;
-    const auto holding = [&] { return e2e::holdsOpen(*program_->programPid(), port_); };
+    const auto holding = [&] { return testsupport::holdsOpen(*program_->programPid(), port_); };
     if (edition_ == Edition::Dutch) {
         // It opens the port when its window first becomes active; without a window manager
         // that may need the focus given.
-        if (!e2e::waitUntil(holding, 1500ms))
+        if (!testsupport::waitUntil(holding, 1500ms))
             display_.focus(window_->window);
-        return e2e::waitUntil(holding, 20s);
+        return testsupport::waitUntil(holding, 20s);
     }
     // "Open" below the menu bar (the window has no frame): the client area is 227 pixels high.
     const auto size = display_.sizeOf(window_->window);
@@ -126,7 +126,7 @@ bool EditionRun::openPort()
     for (int attempt = 0; attempt < 6; ++attempt) {
         display_.click(window_->window, 15 + 75 / 2, menuBar + 143 + 39 + 25 / 2);  // Close
         display_.click(window_->window, 15 + 75 / 2, menuBar + 143 + 8 + 25 / 2);   // Open
-        if (e2e::waitUntil(holding, 3s))
+        if (testsupport::waitUntil(holding, 3s))
             return true;
     }
     return false;

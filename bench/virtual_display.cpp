@@ -113,13 +113,14 @@ std::optional<VirtualDisplay::Size> VirtualDisplay::sizeOf(std::uint32_t window)
 
 bool VirtualDisplay::focus(std::uint32_t window)
 {
-    return e2e::runCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {{"DISPLAY", name_}}, kXdotoolTimeout)
+    return testsupport::runCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}, {{"DISPLAY", name_}},
+                                   kXdotoolTimeout)
         .has_value();
 }
 
 bool VirtualDisplay::click(std::uint32_t window, int x, int y)
 {
-    return e2e::runCommand({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+    return testsupport::runCommand({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
                             std::to_string(y), "click", "1"},
                            {{"DISPLAY", name_}}, kXdotoolTimeout)
         .has_value();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 struct xcb_connection_t;
 
@@ -50,7 +50,7 @@ public:
 private:
     std::string titleOf(std::uint32_t window);
 
-    e2e::VirtualDisplay server_;
+    testsupport::VirtualDisplay server_;
     std::string name_;
     xcb_connection_t* connection_ = nullptr;
 };

@@ -1,19 +1,24 @@
-// The line reader fed in chunks whose sizes come from the input, as a port delivers them. Each
-// line given is matched against the bytes received: either the text up to the first CR LF
-// (without it, so at most 998 bytes and free of CR LF), or, for an empty line where no CR LF
-// follows, 1000 bytes dropped that hold no CR LF. So every byte is accounted for, in order:
-// bytes in = bytes of lines and their line ends + bytes dropped + bytes cleared + bytes pending.
+// The line reader fed in chunks whose sizes come from the input, as a port delivers them, in
+// lockstep with the reference cutter of the tests (tests/support/reference_line_cutter.h),
+// which takes the bytes one at a time: each line given must be the reference's next line, at
+// most 998 bytes and free of CR LF; and once the reader gives no more lines, neither does the
+// reference, whose line begun is under 1000 bytes and free of CR LF. A CR LF fed at the end
+// makes the reader give its line begun, which must be the reference's. So every byte is
+// accounted for, in order: in a line with its line end, in a dropped line, in what a clear
+// forgot, or in the line begun.
 // Some feeds are not taken out at once: after their first line more bytes are fed, or the
 // reader is cleared, or the taking stops and the rest waits for the next feed.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzzing/fuzz_check.h"
 #include "solvane/line_reader.h"
+#include "tests/support/reference_line_cutter.h"
 
 namespace {
 
@@ -26,56 +31,31 @@ enum class Interleave { None, MoreBytes, Clear, Stop };
 
 class Checker {
 public:
-    // Bytes handed to the reader since it was last cleared, and how far lines account for them.
-    std::string stream;
-    std::size_t cursor = 0;
-
-    std::size_t bytesIn = 0;
-    std::size_t bytesOut = 0;  // lines with their CR LF
-    std::size_t bytesDropped = 0;
-    std::size_t bytesCleared = 0;
-
-    void received(std::string_view bytes)
-    {
-        stream.append(bytes);
-        bytesIn += bytes.size();
-    }
+    void received(std::string_view bytes) { reference.receive(bytes); }
 
     void line(const std::string& line)
     {
         FUZZ_CHECK(line.size() <= LineReader::kMaxLineLength - 2);
         FUZZ_CHECK(line.find(kCrLf) == std::string::npos);
-        const std::string_view rest = std::string_view(stream).substr(cursor);
-        if (line.empty() && !rest.starts_with(kCrLf)) {
-            FUZZ_CHECK(rest.size() >= LineReader::kMaxLineLength);
-            FUZZ_CHECK(rest.substr(0, LineReader::kMaxLineLength).find(kCrLf) == std::string_view::npos);
-            cursor += LineReader::kMaxLineLength;
-            bytesDropped += LineReader::kMaxLineLength;
-            return;
-        }
-        FUZZ_CHECK(rest.starts_with(line));
-        FUZZ_CHECK(rest.substr(line.size()).starts_with(kCrLf));
-        cursor += line.size() + kCrLf.size();
-        bytesOut += line.size() + kCrLf.size();
+        const std::optional<std::string> expected = reference.next();
+        FUZZ_CHECK(expected && *expected == line);
     }
 
-    void cleared()
+    void cleared() { reference.clear(); }
+
+    // Once the reader gives no more lines: neither does the reference, and what no line
+    // accounts for is the line begun.
+    std::string settled()
     {
-        bytesCleared += stream.size() - cursor;
-        stream.clear();
-        cursor = 0;
+        FUZZ_CHECK(!reference.next());
+        std::string rest = reference.pending();
+        FUZZ_CHECK(rest.size() < LineReader::kMaxLineLength);
+        FUZZ_CHECK(rest.find(kCrLf) == std::string::npos);
+        return rest;
     }
 
-    // Once the reader gives no more lines: what no line accounts for is the line begun.
-    std::string_view settled()
-    {
-        stream.erase(0, cursor);
-        cursor = 0;
-        FUZZ_CHECK(stream.size() < LineReader::kMaxLineLength);
-        FUZZ_CHECK(stream.find(kCrLf) == std::string::npos);
-        FUZZ_CHECK(bytesIn == bytesOut + bytesDropped + bytesCleared + stream.size());
-        return stream;
-    }
+private:
+    testsupport::ReferenceLineCutter reference;
 };
 
 void takeAll(LineReader& reader, Checker& checker)

@@ -1,9 +1,10 @@
-// The packet framer fed in chunks whose sizes come from the input, in lockstep with a plain
-// reference framer that re-searches its whole text every time: waiting, it throws away the
-// text before the first "$GPRMC"; inside, it cuts at the first "$G" behind the start text;
-// after each chunk's packets it drops everything once 1024 characters or more are pending.
-// Besides agreeing with it packet by packet, every packet must start with "$GPRMC", end with
-// its first "$G" behind that, and the pending text must stay below 1024 characters.
+// The packet framer fed in chunks whose sizes come from the input, in lockstep with the plain
+// reference framer of the tests (tests/support/reference_packet_framer.h), which re-searches
+// its whole text every time: waiting, it throws away the text before the first "$GPRMC";
+// inside, it cuts at the first "$G" behind the start text; after each chunk's packets it
+// drops everything once 1024 characters or more are pending. Besides agreeing with it packet
+// by packet, every packet must start with "$GPRMC", end with its first "$G" behind that, and
+// the pending text must stay below 1024 characters.
 // Some chunks are not taken out at once: after their first packet another chunk is fed
 // (taken out with it as one), or the packet handler throws (the rest waits for the next).
 
@@ -17,41 +18,11 @@
 
 #include "fuzzing/fuzz_check.h"
 #include "solvane-nl/com_data_packet.h"
+#include "tests/support/reference_packet_framer.h"
 
 namespace {
 
 using solvane_nl::TComDataPacket;
-
-struct ReferenceFramer {
-    std::string text;
-    bool inPacket = false;
-
-    std::optional<std::string> cut()
-    {
-        if (!inPacket) {
-            const std::size_t start = text.find(TComDataPacket::StartString);
-            if (start == std::string::npos)
-                return std::nullopt;
-            text.erase(0, start);
-            inPacket = true;
-        }
-        const std::size_t stop = text.find(TComDataPacket::StopString, TComDataPacket::StartString.size());
-        if (stop == std::string::npos)
-            return std::nullopt;
-        std::string packet = text.substr(0, stop + TComDataPacket::StopString.size());
-        text.erase(0, packet.size());
-        inPacket = false;
-        return packet;
-    }
-
-    void endOfChunk()
-    {
-        if (text.size() >= TComDataPacket::MaxBufferSize) {
-            text.clear();
-            inPacket = false;
-        }
-    }
-};
 
 enum class Interleave { None, MoreBytes, Throw };
 
@@ -74,20 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider input(data, size);
     TComDataPacket framer;
-    ReferenceFramer reference;
+    testsupport::ReferencePacketFramer reference;
 
     Interleave interleave = Interleave::None;
     bool first = true;
     framer.OnPacket = [&](const std::string& packet) {
         checkPacket(packet);
-        const std::optional<std::string> expected = reference.cut();
+        const std::optional<std::string> expected = reference.next();
         FUZZ_CHECK(expected && *expected == packet);
         if (!first)
             return;
         first = false;
         if (interleave == Interleave::MoreBytes) {
             const std::string more = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, 1500));
-            reference.text += more;
+            reference.receive(more);
             framer.feed(more);
         } else if (interleave == Interleave::Throw) {
             throw HandlerGaveUp();
@@ -100,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         interleave = control < 0xE0 ? Interleave::None : control < 0xF0 ? Interleave::MoreBytes : Interleave::Throw;
         first = true;
 
-        reference.text += chunk;
+        reference.receive(chunk);
         bool thrown = false;
         try {
             framer.HandleData(chunk);
@@ -108,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             thrown = true;
         }
         if (!thrown) {
-            FUZZ_CHECK(!reference.cut());  // no packet was left in the text
+            FUZZ_CHECK(!reference.next());  // no packet was left in the text
             reference.endOfChunk();
             FUZZ_CHECK(framer.pending().size() < TComDataPacket::MaxBufferSize);
         }
         // After a throw the text behind the packet given waits, unchecked for its length.
-        FUZZ_CHECK(framer.pending() == reference.text);
-        FUZZ_CHECK(framer.inPacket() == reference.inPacket);
+        FUZZ_CHECK(framer.pending() == reference.pending());
+        FUZZ_CHECK(framer.inPacket() == reference.inPacket());
     }
     return 0;
 }

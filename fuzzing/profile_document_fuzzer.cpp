@@ -22,6 +22,7 @@
 #include "fuzzing/utf8_check.h"
 #include "platform/settings/profile_document.h"
 #include "platform/settings/text_codec.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ std::string_view trimSpaces(std::string_view text)
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     return text;
-}
-
-bool sameName(std::u16string_view a, std::u16string_view b)
-{
-    const auto fold = [](char16_t u) { return u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
 }
 
 // The file's text as code units: one per byte, or UTF-16LE behind the byte-order mark with an
@@ -237,7 +227,7 @@ void checkOneChange(const std::vector<std::u16string_view>& before, const std::v
         const std::u16string_view old = before[same];
         const bool lineEndAdded = contentOf(old) == old && after[same] == std::u16string(old) + std::u16string(kCrLf);
         const auto oldKey = keyNameOf(old);
-        const bool replaced = added == 1 && oldKey && sameName(*oldKey, key);
+        const bool replaced = added == 1 && oldKey && text::equalIgnoringAsciiCase(*oldKey, key);
         FUZZ_CHECK(lineEndAdded || replaced);
     }
 }
@@ -291,7 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The written line names the key as reading trims it: a key "\t" is read as key "".
     for (const KeyReading& other : keys) {
-        if (sameName(other.section, trimBlanks(sectionUnits)) && sameName(other.key, trimBlanks(keyUnits)))
+        if (text::equalIgnoringAsciiCase(other.section, trimBlanks(sectionUnits))
+            && text::equalIgnoringAsciiCase(other.key, trimBlanks(keyUnits)))
             continue;
         FUZZ_CHECK(reread.find(other.sectionText, other.keyText) == other.value);
     }

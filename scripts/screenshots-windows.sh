@@ -1,153 +1,98 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of both editions on Windows from the running programs under
-# Wine: each main window with data flowing, the English Comport dialog and the Dutch Config
-# dialog. The programs are the cross-built ones of build/windows; they run on a virtual
-# display (Xvfb) with a small window manager for the frames, in a user namespace of their own
-# (where neither Wine nor the kernel lets them set this computer's clock), in a Wine prefix of
-# their own, each in a temporary working folder whose settings name a COM port that is a
-# pseudo-terminal fed with sentences of the current time.
-#   scripts/screenshots-windows.sh [folder]    (default: docs/screenshots)
+# Makes the README's screenshots of solvane.exe on Windows from the running program under
+# Wine: the main window with sentences from a recorded receiver log and "Update time"
+# pressed (Wine refuses to set the clock: "Update failed"), and the Comport dialog. Writes
+# docs/screenshots/windows-*.png.
+#
+# Runs in a user namespace of its own (where nothing can set the clock) with a Wine prefix of
+# its own whose programs all share one Wine desktop window, on a virtual display: Wine then
+# draws the frames as Windows does, and the probe that reads the windows' places sees them.
+# The port is a pseudo-terminal mapped as COM11. Builds what it needs in build/windows.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "${1:-$root/docs/screenshots}")
-build="$root/build/windows"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/wine-common.sh"
+build="$repo/build/windows"
+out="$repo/docs/screenshots"
 
 if [ "${SOLVANE_IN_WINE_NAMESPACE:-}" != 1 ]; then
-  source "$root/scripts/packages.sh"
-  ensure_packages "${SOLVANE_WINDOWS_PACKAGES[@]}" "${SOLVANE_TEST_PACKAGES[@]}" "${SOLVANE_SCREENSHOT_PACKAGES[@]}"
-  # The Windows build, configured as ./test --windows does.
-  cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$build" --target solvane solvane-nl >/dev/null
-  mkdir -p "$out"
+  source "$repo/scripts/packages.sh"
+  ensure_packages "${SOLVANE_SCREENSHOT_PACKAGES[@]}"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$repo" -B "$build" -G Ninja --toolchain "$repo/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$build" --target solvane window-probe >/dev/null
   export SOLVANE_IN_WINE_NAMESPACE=1
-  exec unshare --user --map-root-user --mount "$0" "$out"
+  exec unshare --user --map-root-user --mount "$0" "$@"
 fi
-
-source "$root/scripts/wine-common.sh"
 require_user_namespace
-# The serial devices of this machine are out of reach of anything started here.
 for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
   [ -e "$device" ] && mount --bind /dev/null "$device"
 done
-
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/solvane-screenshots.XXXXXX")
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true  # the prefix's server ends with its programs
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-export WINEPREFIX="$build/screenshot-prefix"
-if [ ! -f "$WINEPREFIX/.solvane-ready" ]; then
-  rm -rf "$WINEPREFIX"
-  "$WINE" wineboot --init >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
-  touch "$WINEPREFIX/.solvane-ready"
-fi
-
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xsetroot -solid '#3a6ea5' 2>/dev/null || true
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-export TZ=Europe/Amsterdam
-
-# COM11 (English) and COM12 (Dutch): pseudo-terminals that socat feeds from pipes, and a
-# receiver that writes a fix of the current time into both twice a second.
-for number in 11 12; do
-  mkfifo "$work/feed$number"
-  socat -u "OPEN:$work/feed$number" "PTY,link=$work/com$number,raw,echo=0" 2>/dev/null &
-  pids+=($!)
-done
-for _ in $(seq 100); do [ -L "$work/com11" ] && [ -L "$work/com12" ] && break; sleep 0.1; done
-# Wine lists the ports under HKLM\Software\Wine\Ports in the system's port list when its
-# server starts, and links the machine's own serial devices anew then too: the list is written
-# first, then one server is started for the whole run, and the default links go before any
-# program could open a port.
-printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"COM11"="%s"\n"COM12"="%s"\n' \
-  "$work/com11" "$work/com12" >"$work/ports.reg"
-"$WINE" regedit /S "Z:${work//\//\\}\\ports.reg" >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
-/usr/lib/wine/wineserver -p >/dev/null 2>&1
-"$WINE" cmd /c exit >/dev/null 2>&1
+export WINEPREFIX="$work/prefix"
+"$WINE" wineboot --init >/dev/null 2>&1
 remove_default_com_links
-for number in 11 12; do ln -sfn "$work/com$number" "$WINEPREFIX/dosdevices/com$number"; done
-checksum() {
-  local text="$1" sum=0 i
-  for ((i = 0; i < ${#text}; i++)); do sum=$((sum ^ $(printf '%d' "'${text:i:1}"))); done
-  printf '%02X' "$sum"
-}
-(
-  exec {english}>"$work/feed11" {dutch}>"$work/feed12"
-  while :; do
-    rmc="GPRMC,$(date -u +%H%M%S).00,A,5213.0250,N,00527.1040,E,000.0,000.0,$(date -u +%d%m%y),001.1,W"
-    gga="GPGGA,$(date -u +%H%M%S).00,5213.0250,N,00527.1040,E,1,08,0.9,1.2,M,46.9,M,,"
-    sentences="\$$rmc*$(checksum "$rmc")"$'\r\n'"\$$gga*$(checksum "$gga")"$'\r\n'
-    printf '%s' "$sentences" >&"$english"
-    printf '%s' "$sentences" >&"$dutch"
-    sleep 0.5
-  done
-) &
+"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 760x460 /f >/dev/null 2>&1
+
+mkdir -p "$work/folder"
+printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
+  >"$work/folder/GPSdata.ini"
+
+mkfifo "$work/feed"
+exec {feed}<>"$work/feed"
+socat -u "OPEN:$work/feed" "PTY,link=$WINEPREFIX/dosdevices/com11,raw,echo=0" 2>"$work/socat.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -L "$WINEPREFIX/dosdevices/com11" ] && break; sleep 0.1; done
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$display_fd" number || { cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number" TZ=UTC
+
+(cd "$work/folder" && exec "$WINE" "$build/solvane.exe") >"$work/solvane.log" 2>&1 &
 pids+=($!)
 
-# Starts a program in a working folder of its own and waits for its window; prints its id.
-start() {  # program folder title
-  (cd "$2" && exec "$WINE" "$1") >"$work/$(basename "$1").log" 2>&1 &
-  pids+=($!)
-  timeout 60 xdotool search --sync --onlyvisible --name "$3" | head -n 1
-}
-shoot() {  # window file
-  sleep 0.3
-  import -window "$1" -frame "$out/$2"
-  echo "wrote $out/$2"
+probe() { "$WINE" "$build/tests/e2e/windows/window-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+xdo() { timeout 60 xdotool "$@"; }
+desktop=$(xdo search --sync --onlyvisible --name '^Default - Wine desktop' | head -n 1)
+for _ in $(seq 60); do probe place SolvaneForm1 "Quillo Solvane" >/dev/null && break; sleep 0.5; done
+read -r left top right bottom x y < <(probe place SolvaneForm1 "Quillo Solvane")
+click() { xdo mousemove --window "$desktop" "$1" "$2" click 1; }
+shoot() {  # file left top right bottom
+  import -window "$desktop" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$1"
 }
 
-# The English edition: "Open" pressed, then a few sentences.
-mkdir -p "$work/solvane"
-printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
-  >"$work/solvane/GPSdata.ini"
-window=$(start "$build/solvane.exe" "$work/solvane" '^Quillo Solvane$')
+sleep 1
+click $((x + 15 + 37)) $((y + 143 + 8 + 12))         # Open
+sleep 1
+grep -a -v '^#' "$repo/tests/data/nmea/ac12.log" | head -40 | sed 's/\r$//; s/$/\r/' >&"$feed"
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - 227))  # Wine's window holds the menu bar and the client area
-xdotool mousemove --window "$window" $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2)) click 1  # Open
-sleep 3
-shoot "$window" windows-main-window.png
-xdotool mousemove --window "$window" 25 $((menu / 2)) click 1  # Settings
-sleep 1
-xdotool mousemove --window "$window" 40 $((menu + 10)) click 1  # Comport
-if dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Comport$' | head -n 1) && [ -n "$dialog" ]; then
-  sleep 1
-  shoot "$dialog" windows-comport-dialog.png
-  xdotool windowclose "$dialog" 2>/dev/null || xdotool key --window "$dialog" alt+F4
-else
-  echo "the Comport dialog did not open: no picture of it" >&2
-fi
-xdotool windowclose "$window" 2>/dev/null || true
-sleep 1
+click $((x + 224 + 37)) $((y + 112 + 12))            # Update time: Wine refuses
+sleep 1.5
+mkdir -p "$out"
+shoot "$out/windows-main-window.png" "$left" "$top" "$right" "$bottom"
 
-# The Dutch edition: the port opens by itself.
-mkdir -p "$work/solvane-nl"
-printf '[ComPort]\r\nPort=COM12\r\nBaudRate=4800\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
-  >"$work/solvane-nl/GPSclock.ini"
-window=$(start "$build/solvane-nl.exe" "$work/solvane-nl" '^Solvane$')
-sleep 4
-shoot "$window" windows-solvane-nl-window.png
-xdotool mousemove --window "$window" $((424 + 75 / 2)) $((15 + 25 / 2)) click 1  # Config
-if dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Config$' | head -n 1) && [ -n "$dialog" ]; then
-  sleep 1
-  shoot "$dialog" windows-solvane-nl-config.png
-  xdotool key --window "$dialog" Escape
-else
-  echo "the Config dialog did not open: no picture of it" >&2
-fi
+click $((x + 30)) $((y - 10))                         # Settings, in the menu bar above
+sleep 0.5
+click $((x + 40)) $((y + 10))                         # Comport
+for _ in $(seq 60); do probe place SolvaneForm2 Comport >/dev/null && break; sleep 0.5; done
+sleep 1
+read -r left top right bottom _ _ < <(probe place SolvaneForm2 Comport)
+shoot "$out/windows-comport-dialog.png" "$left" "$top" "$right" "$bottom"
+probe close SolvaneForm2 Comport >/dev/null || true
+probe close SolvaneForm1 "Quillo Solvane" >/dev/null || true
+sleep 2
+echo "screenshots: wrote $out/windows-main-window.png and $out/windows-comport-dialog.png"

@@ -78,10 +78,10 @@ done
   for number in "${pty_ports[@]}"; do echo "\"COM$number\"=\"$ports/com$number\""; done
   echo "\"COM$missing_port\"=\"$ports/com$missing_port\""
 } > "$ports/ports.reg"
-"$WINE" regedit /S "Z:${ports//\//\\}\\ports.reg" >/dev/null 2>&1
+"$WINE" regedit /S "Z:${ports//\//\\}\\ports.reg"
 /usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
-"$WINE" cmd /c exit >/dev/null 2>&1
+"$WINE" cmd /c exit
 remove_default_com_links
 for number in "${pty_ports[@]}" "$missing_port"; do
   ln -sfn "$ports/com$number" "$WINEPREFIX/dosdevices/com$number"

@@ -8,6 +8,7 @@
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port_ini.h"
 #include "solvane-nl/com_port_line_settings.h"
+#include "text/ascii_case.h"
 
 namespace solvane_nl {
 
@@ -27,17 +28,11 @@ bool sameLine(const ComPortSettings& a, const ComPortSettings& b)
     return lineSettingsFor(a) == lineSettingsFor(b);
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
-    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                      [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+    const auto lowerLess = [](char x, char y) { return text::lowerAscii(x) < text::lowerAscii(y); };
+    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess);
+    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess);
     return less || (!greater && a < b);  // "com1" and "COM1" in a fixed order
 }
 

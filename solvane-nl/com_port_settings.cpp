@@ -2,27 +2,17 @@
 
 #include <cstddef>
 
+#include "text/ascii_case.h"
+
 namespace solvane_nl {
 
 namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 template <class Enum, std::size_t N>
 std::optional<Enum> fromText(const std::array<std::string_view, N>& texts, std::string_view text)
 {
     for (std::size_t i = 0; i < N; ++i)
-        if (equalIgnoringCase(texts[i], text))
+        if (text::equalIgnoringAsciiCase(texts[i], text))
             return static_cast<Enum>(i);
     return std::nullopt;
 }

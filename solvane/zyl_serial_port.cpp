@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "text/ascii_case.h"
+
 namespace solvane {
 
 namespace {
@@ -57,12 +59,9 @@ TZylSerialPort::~TZylSerialPort()
 
 TCommPort TZylSerialPort::StringToCommPort(std::string_view name)
 {
-    std::string upper(trimmed(name));
+    const std::string upper = text::toUpperAscii(trimmed(name));
     if (upper.empty())
         return TCommPort::spNone;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
     if (const auto number = platform::comPortNumber(upper))
         return static_cast<TCommPort>(*number);
     return TCommPort::spCustom;

@@ -3,19 +3,14 @@
 #include <chrono>
 #include <cstdint>
 
+#include "timesync/date_time.h"
+
 namespace timesync {
 
 namespace {
 
 constexpr std::int64_t kMsPerMinute = 60'000;
-constexpr std::int64_t kMsPerDay = 86'400'000;
 constexpr std::int64_t kMsPerHalfDay = kMsPerDay / 2;
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // The two editions word the same error with different quotes around the date and time.
 std::string_view errorQuote(RmcVariant variant)

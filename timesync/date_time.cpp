@@ -11,8 +11,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::int64_t kMsPerDay = 86'400'000;
-
 // Day 0 of the date-time value.
 constexpr sys_days kDayZero = sys_days{year{1899} / December / 30};
 
@@ -26,12 +24,6 @@ std::int64_t roundHalfEven(double x)
     if (std::fabs(x - std::trunc(x)) == 0.5)
         rounded = 2.0 * std::round(x / 2.0);
     return static_cast<std::int64_t>(rounded);
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 bool isRepresentable(DateTime value)

@@ -13,6 +13,16 @@ namespace timesync {
 // -1.25 is 1899-12-29 06:00. Gregorian calendar throughout.
 using DateTime = double;
 
+// Milliseconds in a day of the value: it counts every day as 24 hours.
+inline constexpr std::int64_t kMsPerDay = 86'400'000;
+
+// a / b rounded towards minus infinity (b != 0): the day a signed millisecond count falls in.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // A date-time value split into calendar fields, each an unsigned 16-bit word.
 struct DateTimeFields {
     std::uint16_t year = 0;
@@ -71,7 +81,7 @@ inline DateTime addMinutes(DateTime value, std::int64_t minutes)
 
 inline DateTime addDays(DateTime value, std::int64_t days)
 {
-    return addMilliseconds(value, days * 86'400'000);
+    return addMilliseconds(value, days * kMsPerDay);
 }
 
 }  // namespace timesync

@@ -17,6 +17,8 @@
 
 #include <string>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 constexpr const wchar_t* kCaption = L"Solvane";
@@ -109,7 +111,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     std::wstring program;
     if (arguments && argumentCount == 2) {
         for (const wchar_t* known : kPrograms)
-            if (lstrcmpiW(arguments[1], known) == 0)
+            if (text::equalIgnoringAsciiCase<wchar_t>(arguments[1], known))
                 program = known;
     }
     LocalFree(arguments);

@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
@@ -56,9 +57,7 @@ std::string withoutFragment(const std::string& topic)
 
 bool isPage(std::string_view path)
 {
-    std::string lower(path);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = text::toLowerAscii(path);
     return lower.ends_with(".htm") || lower.ends_with(".html");
 }
 

@@ -1,15 +1,13 @@
 #include "platform/os/port_names.h"
 
+#include "text/ascii_case.h"
+
 namespace platform {
 
 std::optional<int> comPortNumber(std::string_view name)
 {
-    if (name.size() < 4 || name.size() > 6 || name[3] == '0')
-        return std::nullopt;
-    const auto letter = [&](std::size_t at, char upper) {
-        return name[at] == upper || name[at] == upper - 'A' + 'a';
-    };
-    if (!letter(0, 'C') || !letter(1, 'O') || !letter(2, 'M'))
+    if (name.size() < 4 || name.size() > 6 || !text::equalIgnoringAsciiCase(name.substr(0, 3), "COM")
+        || name[3] == '0')
         return std::nullopt;
     int number = 0;
     for (const char c : name.substr(3)) {

@@ -12,21 +12,11 @@
 #include <tuple>
 
 #include "platform/os/config_paths.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 // A name never reaches beyond the folder it is looked up in.
 bool isPlainName(std::string_view name)
@@ -167,7 +157,7 @@ std::optional<std::string> LinuxPortDirectory::devicePath(std::string_view name)
     int ignored = 0;
     const std::vector<MapEntry> map = portMapEntries(roots_, ignored);
     for (const MapEntry& entry : map)
-        if (equalIgnoringCase(entry.name, name))
+        if (text::equalIgnoringAsciiCase(entry.name, name))
             return entry.linkPath;
     if (const auto number = comPortNumber(name)) {
         for (const NumberedPort& port : numberedSystemPorts(roots_, map, ignored))
@@ -183,7 +173,7 @@ PortListing LinuxPortDirectory::portNames() const
     const std::vector<MapEntry> map = portMapEntries(roots_, listing.osError);
     auto listed = [&](std::string_view name) {
         return std::any_of(listing.names.begin(), listing.names.end(),
-                           [&](const std::string& known) { return equalIgnoringCase(known, name); });
+                           [&](const std::string& known) { return text::equalIgnoringAsciiCase(known, name); });
     };
     for (const MapEntry& entry : map)
         if (isCharacterDevice(entry.linkPath) && !listed(entry.name))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/settings/text_codec.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 
@@ -31,18 +32,6 @@ std::string_view trimSpaces(std::string_view text)
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     return text;
-}
-
-char16_t foldAscii(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? char16_t(unit - u'A' + u'a') : unit; }
-
-bool sameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldAscii(a[i]) != foldAscii(b[i]))
-            return false;
-    return true;
 }
 
 std::u16string_view withoutOuterQuotes(std::u16string_view value)
@@ -126,7 +115,7 @@ std::optional<Line> findSection(std::u16string_view text, const std::vector<std:
 {
     for (const std::size_t begin : headers) {
         const std::optional<Line> line = LineWalker(text, begin).next();
-        if (line && line->kind == Line::Kind::Header && sameName(line->name, section))
+        if (line && line->kind == Line::Kind::Header && text::equalIgnoringAsciiCase(line->name, section))
             return line;
     }
     return std::nullopt;
@@ -198,7 +187,7 @@ std::optional<std::string> ProfileDocument::find(std::string_view section, std::
     while (const std::optional<Line> line = lines.next()) {
         if (line->kind == Line::Kind::Header)
             break;
-        if (line->kind != Line::Kind::Entry || !line->hasEquals || !sameName(line->name, keyUnits))
+        if (line->kind != Line::Kind::Entry || !line->hasEquals || !text::equalIgnoringAsciiCase(line->name, keyUnits))
             continue;
         std::u16string_view value = withoutOuterQuotes(line->value);
         if (value.size() > kProfileValueLimit) {
@@ -258,7 +247,7 @@ bool ProfileDocument::setString(std::string_view section, std::string_view key, 
             break;
         if (line->kind != Line::Kind::Entry)
             continue;
-        if (line->hasEquals && sameName(line->name, keyUnits)) {
+        if (line->hasEquals && text::equalIgnoringAsciiCase(line->name, keyUnits)) {
             // The key keeps the spelling it has in the file.
             const std::u16string replacement = std::u16string(line->name) + u'=' + valueUnits + std::u16string(kLineEnd);
             units_.replace(line->begin, line->end - line->begin, replacement);

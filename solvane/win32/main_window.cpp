@@ -114,8 +114,6 @@ void MainWindow::buildControls()
     b.label(window_, IdLabel5, "(Must be run as administrator)", {192, 29, 138, 13});
     b.label(window_, IdLabel1, "GPS time", {96, 83, 44, 13});
     b.label(window_, IdLabel2, "Computer date/time", {273, 83, 93, 13});
-    b.radioGroup(window_, IdRadioGroup1, "UTC/Local", {444, 48, 76, 65}, IdRadioGroup1Item0,
-                 {std::string(timesync::kUtcText), std::string(timesync::kLocalText)}, {8, 18, 64, 20}, 22);
 
     HWND Edit_Data = b.edit(window_, IdEdit_Data, {273, 56, 145, 21});
     SetWindowLongPtrW(Edit_Data, GWL_STYLE, GetWindowLongPtrW(Edit_Data, GWL_STYLE) | WS_GROUP);
@@ -131,11 +129,9 @@ void MainWindow::buildControls()
     ShowWindow(Panel2, SW_HIDE);
     b.edit(window_, IdEdit1, {96, 56, 153, 21});
     b.button(window_, IdButton1, "Update time", {224, 112, 75, 25});
-
-    // The radio items go last in the tab order, "Local" checked. Moving them behind the
-    // others keeps the arrow keys inside the group.
-    for (int id : {IdRadioGroup1Item0, IdRadioGroup1Item1})
-        SetWindowPos(GetDlgItem(window_, id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The radio items last in the tab order, "Local" checked.
+    b.radioGroup(window_, IdRadioGroup1, "UTC/Local", {444, 48, 76, 65}, IdRadioGroup1Item0,
+                 {std::string(timesync::kUtcText), std::string(timesync::kLocalText)}, {8, 18, 64, 20}, 22);
     CheckRadioButton(window_, IdRadioGroup1Item0, IdRadioGroup1Item1, IdRadioGroup1Item1);
     focus_ = Edit_Data;
 }

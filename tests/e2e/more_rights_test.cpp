@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/capability_marked_program.h"
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/temp_folder.h"
@@ -72,13 +72,13 @@ protected:
 
     bool mainWindowShown() const
     {
-        return e2e::runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Quillo Solvane"},
+        return testsupport::runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Quillo Solvane"},
                                {{"DISPLAY", display.name()}}, 10s)
             .has_value();
     }
 
     testsupport::TempFolder folder;
-    e2e::VirtualDisplay display{folder.path()};
+    testsupport::VirtualDisplay display{folder.path()};
 };
 
 // Without the right, the toolkit loads what it is told to: so the fake plugin is a real one,
@@ -92,7 +92,7 @@ TEST_F(MoreRights, WithoutTheRightTheToolkitLoadsThePluginItIsToldOf)
         {.program = kBinaries + "/solvane/solvane", .environment = environment, .workingDirectory = folder.file("work")});
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
 
-    ASSERT_TRUE(e2e::waitUntil([&] { return mainWindowShown(); }, 60s)) << program.output();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return mainWindowShown(); }, 60s)) << program.output();
     EXPECT_THAT(marks(), testing::ElementsAre(testing::HasSubstr("_platform-plugins_libfakeplatform.so")));
     program.stop();
 }
@@ -129,7 +129,8 @@ TEST_P(CapabilityMarkedCopy, LoadsNoPluginNamedByWhoeverStartsIt)
 
     e2e::CapabilityMarkedProgram program(kBinaries + "/solvane/solvane", folder.file("bin"), arguments, environment,
                                          folder.file("work"), folder.file("program.log"));
-    const bool shown = e2e::waitUntil([&] { return program.ended() || mainWindowShown(); }, 60s) && !program.ended();
+    const bool shown =
+        testsupport::waitUntil([&] { return program.ended() || mainWindowShown(); }, 60s) && !program.ended();
 
     EXPECT_EQ(marks(), std::set<std::string>{}) << "plugins were loaded\n" << program.output();
     ASSERT_TRUE(shown) << "the window did not come up\n" << program.output();

@@ -20,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
@@ -46,7 +47,7 @@ std::string packagePath()
 
 std::string run(const std::vector<std::string>& command)
 {
-    const auto output = e2e::runCommand(command, {}, 60s);
+    const auto output = testsupport::runCommand(command, {}, 60s);
     if (!output)
         throw std::runtime_error("failed: " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
     return *output;
@@ -135,7 +136,7 @@ std::vector<fs::path> neededLibraries(const std::string& program)
 // as what they resolve to.
 std::string owningPackage(const fs::path& file)
 {
-    const auto found = e2e::runCommand({"dpkg", "--search", "*/" + file.filename().string()}, {}, 60s);
+    const auto found = testsupport::runCommand({"dpkg", "--search", "*/" + file.filename().string()}, {}, 60s);
     for (const auto& line : lines(found.value_or(""))) {
         const auto colon = line.find(": ");
         if (colon == std::string::npos)
@@ -238,7 +239,7 @@ TEST(DebianPackage, MenuEntriesAreValidAndNameWhatThePackageInstalls)
     for (const char* edition : {"solvane", "solvane-nl"}) {
         SCOPED_TRACE(edition);
         const std::string entry = root.path() + "/usr/share/applications/" + edition + ".desktop";
-        EXPECT_EQ(e2e::runCommand({"desktop-file-validate", entry}, {}, 30s), "");
+        EXPECT_EQ(testsupport::runCommand({"desktop-file-validate", entry}, {}, 30s), "");
         const std::string text = testsupport::readBytes(entry);
         EXPECT_EQ(entryValue(text, "Exec"), "/usr/libexec/solvane/solvane-start " + std::string(edition));
         EXPECT_TRUE(fs::exists(root.path() + "/usr/libexec/solvane/solvane-start"));
@@ -294,15 +295,16 @@ std::set<std::string> mappedLibraries(pid_t pid)
 // Solvane folder (beside the port map), where the help file is at hand.
 TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsHelpFile)
 {
-    e2e::VirtualDisplay display(home.path());
+    testsupport::VirtualDisplay display(home.path());
     ASSERT_FALSE(display.name().empty()) << display.output();
     auto menuEntry = launch("/usr/libexec/solvane/solvane-start", {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}});
     menuEntry.arguments = {"solvane"};
     testsupport::HarnessedProgram program(menuEntry);
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
 
-    const auto window = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
-                                        {{"DISPLAY", display.name()}}, 60s);
+    const auto window =
+        testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane$"},
+                                {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the window did not come up\n" << program.output();
     const std::string proc = "/proc/" + std::to_string(*program.programPid());
     const std::string userFolder = fs::path(map.folder()).parent_path().string();
@@ -316,15 +318,16 @@ TEST_F(InstalledPackage, EnglishEditionStartsFromTheMenuInTheUsersFolderWithItsH
 // file on the display, within the limits it sets itself.
 TEST_F(InstalledPackage, HelpViewerBesideTheProgramsShowsTheInstalledHelpFile)
 {
-    e2e::VirtualDisplay display(home.path());
+    testsupport::VirtualDisplay display(home.path());
     ASSERT_FALSE(display.name().empty()) << display.output();
-    e2e::ChildProcess viewer({root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
-                             home.path() + "/solvane-help.log",
-                             {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""},
-                              {"HOME", home.path()}});
+    testsupport::ChildProcess viewer(
+        {root.path() + "/usr/bin/solvane-help", root.path() + "/usr/share/solvane/Solvane.chm"},
+        home.path() + "/solvane-help.log",
+        {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}, {"LD_LIBRARY_PATH", ""}, {"HOME", home.path()}});
 
-    const auto window = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
-                                        {{"DISPLAY", display.name()}}, 60s);
+    const auto window =
+        testsupport::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Solvane Help"},
+                                {{"DISPLAY", display.name()}}, 60s);
     ASSERT_TRUE(window && !window->empty()) << "the help window did not come up\n" << viewer.output();
     EXPECT_FALSE(viewer.ended()) << viewer.output();
 }
@@ -336,14 +339,14 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
     testsupport::HarnessedProgram program(launch("/usr/bin/solvane-nl", {{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 30s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::holdsOpen(pid, receiver.slavePath()); }, 30s))
         << "COM1 was not opened\n" << program.output();
     for (const auto& library : mappedLibraries(pid))
         EXPECT_TRUE(library.starts_with("/usr/lib/") || library.starts_with("/lib/")) << library;
 
-    const std::string fullHour =
-        "$GPRMC,125959.00,A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n"
-        "$GPRMC,130000.00,A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n";
+    using testsupport::Edition, testsupport::framedFor, testsupport::rmcOf30June2024;
+    const std::string fullHour = framedFor(Edition::Dutch, rmcOf30June2024("125959.00"))
+                                 + framedFor(Edition::Dutch, rmcOf30June2024("130000.00"));
     std::vector<testsupport::ClockSetting> settings;
     for (int round = 0; round < 5 && settings.empty(); ++round) {  // the open empties the line once
         ASSERT_TRUE(receiver.write(fullHour));

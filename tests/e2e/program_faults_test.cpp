@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -36,7 +37,7 @@ constexpr long kMiB = 1024;  // in the kB of /proc/<pid>/status
 // buffers are kilobytes; keeping any sizeable part of the stream would pass this.
 constexpr long kResidentGrowthCap = 32 * kMiB;
 
-enum class Edition { English, Dutch };
+using testsupport::Edition;
 
 // A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"), or -1.
 long statusKb(pid_t pid, const std::string& field)
@@ -48,22 +49,12 @@ long statusKb(pid_t pid, const std::string& field)
     return -1;
 }
 
-std::string rmc(const std::string& time)
-{
-    return "$GPRMC," + time + ",A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A";
-}
-
-// What the receiver sends so that the edition takes the sentence in (see edition_window.h).
-std::string framed(Edition edition, const std::string& sentence)
-{
-    if (edition == Edition::English)
-        return "\r\n\r\n" + sentence + "\r\n";
-    return sentence + "\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n";
-}
-
+// The last second of 12:00 and the first of 13:00: each edition sets the clock once, to a
+// moment of 13:00.
 std::string fullHour(Edition edition)
 {
-    return framed(edition, rmc("125959.00")) + framed(edition, rmc("130000.00"));
+    using testsupport::framedFor, testsupport::rmcOf30June2024;
+    return framedFor(edition, rmcOf30June2024("125959.00")) + framedFor(edition, rmcOf30June2024("130000.00"));
 }
 
 // One real program in a working folder of its own, on a virtual display of its own, with a
@@ -98,7 +89,7 @@ protected:
             << "the window did not come up\n" << program->output();
     }
 
-    bool holdsPort() const { return e2e::holdsOpen(pid_, receiver.slavePath()); }
+    bool holdsPort() const { return testsupport::holdsOpen(pid_, receiver.slavePath()); }
 
     // The program holds the receiver's port: the Dutch edition opens it by itself, the
     // English one when "Open" is clicked (after its first activation has read the settings,
@@ -106,7 +97,7 @@ protected:
     bool holdPort()
     {
         if (edition_ == Edition::Dutch)
-            return e2e::waitUntil([&] { return holdsPort(); }, 30s);
+            return testsupport::waitUntil([&] { return holdsPort(); }, 30s);
         const auto found = x({"search", "--onlyvisible", "--name", "^Quillo Solvane$"}, 30s);
         if (!found)
             return false;
@@ -115,11 +106,11 @@ protected:
         if (!geometry || !x({"windowfocus", "--sync", window}, 30s))
             return false;
         // "Open" at its place in the client area, below the menu bar.
-        const int menuBar = e2e::shellValue(*geometry, "HEIGHT") - 227;
+        const int menuBar = testsupport::shellValue(*geometry, "HEIGHT") - 227;
         const std::string openY = std::to_string(menuBar + 143 + 8 + 12);
         for (int attempt = 0; attempt < 10 && !holdsPort(); ++attempt) {
             x({"mousemove", "--window", window, "52", openY, "click", "1"}, 30s);
-            e2e::waitUntil([&] { return holdsPort(); }, 3s);
+            testsupport::waitUntil([&] { return holdsPort(); }, 3s);
         }
         return holdsPort();
     }
@@ -144,13 +135,13 @@ protected:
     {
         std::vector<std::string> command = {"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return e2e::runCommand(command, {{"DISPLAY", display.name()}}, timeout);
+        return testsupport::runCommand(command, {{"DISPLAY", display.name()}}, timeout);
     }
 
     testsupport::TempFolder folder;
     testsupport::TemporaryPortMap map;
     testsupport::PseudoTerminal receiver;
-    e2e::VirtualDisplay display{folder.path()};
+    testsupport::VirtualDisplay display{folder.path()};
     std::optional<testsupport::HarnessedProgram> program;
 
 private:
@@ -246,7 +237,7 @@ TEST_P(ProgramOverReplacedSettings, StartsAndRunsOnAsItMust)
     }
 
     start(c.edition);
-    EXPECT_EQ(e2e::waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
+    EXPECT_EQ(testsupport::waitUntil([&] { return errorBoxShown(); }, c.errorBox ? 20s : 2s), c.errorBox);
     if (c.takesSentences) {
         ASSERT_TRUE(holdPort()) << program->output();
         EXPECT_TRUE(setToTheFullHour(fullHourSetsTheClock())) << program->output();

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
@@ -34,16 +34,16 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
 {
     testsupport::TempFolder folder;      // the program's working folder: no settings file yet
     testsupport::TemporaryPortMap ports;  // the port map that gps-sim and the program share
-    e2e::VirtualDisplay display(folder.path());
+    testsupport::VirtualDisplay display(folder.path());
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.output();
     const Environment onDisplay = {{"DISPLAY", display.name()}};
 
     testsupport::writeBytes(folder.file("last-seconds.log"), kLastSecondsLog);
     // The default port setting opens the device "vcom1".
-    e2e::ChildProcess receiver({kBinaries + "/tools/gps-sim/gps-sim", "--name", "vcom1", "--replay",
+    testsupport::ChildProcess receiver({kBinaries + "/tools/gps-sim/gps-sim", "--name", "vcom1", "--replay",
                                 folder.file("last-seconds.log"), "--loop", "--interval", "0.2"},
                                folder.file("gps-sim.log"));
-    ASSERT_TRUE(e2e::waitUntil([&] { return std::filesystem::is_symlink(ports.folder() + "/vcom1"); }, 30s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::is_symlink(ports.folder() + "/vcom1"); }, 30s))
         << receiver.output();
 
     testsupport::HarnessedProgram program({
@@ -58,23 +58,23 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
 
     // The main window, once shown; then "Open", at its place in the client area below the
     // menu bar (the window has no frame without a window manager).
-    const auto found = e2e::runCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane"},
-                                       onDisplay, 60s);
+    const auto found = testsupport::runCommand(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillo Solvane"}, onDisplay, 60s);
     ASSERT_TRUE(found && !found->empty()) << program.output();
     const std::string window = found->substr(0, found->find('\n'));
-    const auto geometry = e2e::runCommand({"xdotool", "getwindowgeometry", "--shell", window}, onDisplay, 30s);
+    const auto geometry = testsupport::runCommand({"xdotool", "getwindowgeometry", "--shell", window}, onDisplay, 30s);
     ASSERT_TRUE(geometry) << program.output();
-    const int height = e2e::shellValue(*geometry, "HEIGHT");
+    const int height = testsupport::shellValue(*geometry, "HEIGHT");
     ASSERT_GE(height, 227) << *geometry;
     const int menuBar = height - 227;
     const std::string x = std::to_string(15 + 75 / 2);
     const std::string openY = std::to_string(menuBar + 143 + 8 + 25 / 2);
     const std::string closeY = std::to_string(menuBar + 143 + 39 + 25 / 2);
     auto click = [&](const std::string& y) {
-        return e2e::runCommand({"xdotool", "mousemove", "--window", window, x, y, "click", "1"}, onDisplay, 30s)
+        return testsupport::runCommand({"xdotool", "mousemove", "--window", window, x, y, "click", "1"}, onDisplay, 30s)
             .has_value();
     };
-    ASSERT_TRUE(e2e::runCommand({"xdotool", "windowfocus", "--sync", window}, onDisplay, 30s));
+    ASSERT_TRUE(testsupport::runCommand({"xdotool", "windowfocus", "--sync", window}, onDisplay, 30s));
     // The first activation loads the settings; an "Open" before it would open no port. So
     // should nothing arrive, press "Close" and "Open" once more.
     std::vector<testsupport::ClockSetting> settings;

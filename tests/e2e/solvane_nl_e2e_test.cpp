@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/private_mount_namespace.h"
+#include "tests/support/child_process.h"
+#include "tests/support/private_mount_namespace.h"
 #include "tests/e2e/system_log_socket.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty.h"
@@ -56,7 +56,7 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
                                            .workingDirectory = workingDirectory.path()});
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::holdsOpen(pid, receiver.slavePath()); }, 60s))
         << "the port was not opened\n" << program.output();
 
     // The program empties its input once, just after it has opened the line; sentences that
@@ -88,11 +88,11 @@ TEST(SolvaneNlProgram, SendsOneLineToTheSystemLogForEachClockSetting)
 {
     if (!std::filesystem::exists(LIBFAKETIME))
         GTEST_SKIP() << "libfaketime is not installed";
-    if (!e2e::insidePrivateMountNamespace()) {
-        const auto run = e2e::rerunCurrentTestInPrivateMountNamespace();
-        if (run.outcome == e2e::NamespaceRun::Unavailable)
+    if (!testsupport::insidePrivateMountNamespace()) {
+        const auto run = testsupport::rerunCurrentTestInPrivateMountNamespace();
+        if (run.outcome == testsupport::NamespaceRun::Unavailable)
             GTEST_SKIP() << "no mount namespace of the test's own for a log socket at /dev/log\n" << run.output;
-        EXPECT_EQ(run.outcome, e2e::NamespaceRun::Passed) << run.output;
+        EXPECT_EQ(run.outcome, testsupport::NamespaceRun::Passed) << run.output;
         return;
     }
     e2e::SystemLogSocket systemLog;
@@ -111,7 +111,7 @@ TEST(SolvaneNlProgram, SendsOneLineToTheSystemLogForEachClockSetting)
                                            .workingDirectory = workingDirectory.path()});
     ASSERT_TRUE(program.waitUntilStarted()) << program.output();
     const pid_t pid = *program.programPid();
-    ASSERT_TRUE(e2e::waitUntil([&] { return e2e::holdsOpen(pid, receiver.slavePath()); }, 60s))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::holdsOpen(pid, receiver.slavePath()); }, 60s))
         << "the port was not opened\n" << program.output();
     std::vector<testsupport::ClockSetting> settings;
     for (int round = 0; round < 10 && settings.empty(); ++round) {  // the open empties the line once
@@ -122,7 +122,7 @@ TEST(SolvaneNlProgram, SendsOneLineToTheSystemLogForEachClockSetting)
 
     // The line follows its setting at once; then the program ends, and nothing more comes.
     std::vector<std::string> lines;
-    e2e::waitUntil(
+    testsupport::waitUntil(
         [&] {
             std::ranges::move(systemLog.take(), std::back_inserter(lines));
             return lines.size() >= program.clockSettings().size();

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tests/e2e/private_mount_namespace.h"
+#include "tests/support/private_mount_namespace.h"
 
 namespace e2e {
 
@@ -65,7 +65,7 @@ void stageDevices(const std::string& stage)
 
 SystemLogSocket::SystemLogSocket()
 {
-    requirePrivateMountNamespace("SystemLogSocket");
+    testsupport::requirePrivateMountNamespace("SystemLogSocket");
 
     // The stage is left to the namespace when anything fails: never removed recursively,
     // since it may hold the machine's devices bound in.

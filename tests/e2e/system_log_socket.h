@@ -7,9 +7,10 @@ namespace e2e {
 
 // The system log's socket /dev/log, owned by the test: what programs started afterwards send
 // to the system log (syslog(3)) arrives here instead. Only inside the test's private mount
-// namespace (see private_mount_namespace.h; the constructor refuses anywhere else): there
-// /dev is replaced by a small memory file system that holds the machine's device entries
-// (bound in from the real /dev, which itself is never written to) and this socket as "log".
+// namespace (see tests/support/private_mount_namespace.h; the constructor refuses anywhere
+// else): there /dev is replaced by a small memory file system that holds the machine's device
+// entries (bound in from the real /dev, which itself is never written to) and this socket as
+// "log".
 // The replacement ends with the namespace.
 class SystemLogSocket {
 public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
@@ -38,7 +38,7 @@ protected:
     {
         std::vector<std::string> command = {tool};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return e2e::runCommand(command, {{"DISPLAY", display.name()}}, 60s);
+        return testsupport::runCommand(command, {{"DISPLAY", display.name()}}, 60s);
     }
 
     // The first shown window whose title matches `pattern` (a regular expression); empty
@@ -71,7 +71,7 @@ protected:
 
     testsupport::TempFolder folder;
     testsupport::TemporaryPortMap map;
-    e2e::VirtualDisplay display{folder.path()};
+    testsupport::VirtualDisplay display{folder.path()};
     std::optional<testsupport::HarnessedProgram> harnessed;
 };
 
@@ -86,7 +86,7 @@ TEST_F(WindowTitles, EnglishMainWindowAndComportDialogShowTheirCaptionsAlone)
     // Settings > Comport, in the menu bar above the client area (no window manager, no frame).
     const auto geometry = x("xdotool", {"getwindowgeometry", "--shell", main});
     ASSERT_TRUE(geometry);
-    const int menuBar = e2e::shellValue(*geometry, "HEIGHT") - 227;
+    const int menuBar = testsupport::shellValue(*geometry, "HEIGHT") - 227;
     ASSERT_GT(menuBar, 0) << *geometry;
     std::string dialog;
     for (int attempt = 0; attempt < 5 && dialog.empty(); ++attempt) {

@@ -1,6 +1,7 @@
 #include "solvane-nl/com_data_packet.h"
 
 #include "tests/support/legend_name.h"
+#include "tests/support/reference_packet_framer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,36 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, "$GPRMC" + run(1100) + "$G"}}, "", false}),
     testsupport::LegendName());
 
-// The framing taken literally, step by step on one string: the reference for the framer.
-struct ModelFramer {
-    std::string pending;
-    bool inPacket = false;
-
-    void handle(const std::string& chunk, std::vector<std::string>& packets)
-    {
-        pending += chunk;
-        for (;;) {
-            if (!inPacket) {
-                const std::size_t p = pending.find("$GPRMC");
-                if (p == std::string::npos)
-                    break;
-                inPacket = true;
-                pending.erase(0, p);
-            }
-            const std::size_t s = pending.find("$G", 6);
-            if (s == std::string::npos)
-                break;
-            packets.push_back(pending.substr(0, s + 2));
-            pending.erase(0, s + 2);
-            inPacket = false;
-        }
-        if (pending.size() >= 1024) {
-            pending.clear();
-            inPacket = false;
-        }
-    }
-};
-
 TEST(TComDataPacket, FramesRecordedLogsLikeTheStepByStepRuleInAnyChunking)
 {
     std::mt19937 random(5);
@@ -159,16 +130,17 @@ TEST(TComDataPacket, FramesRecordedLogsLikeTheStepByStepRuleInAnyChunking)
         SCOPED_TRACE(entry.path().filename().string());
 
         TComDataPacket framer;
-        ModelFramer model;
+        testsupport::ReferencePacketFramer reference;
         std::vector<std::string> packets, expected;
         framer.OnPacket = [&](const std::string& packet) { packets.push_back(packet); };
         for (std::size_t at = 0; at < bytes.size();) {
             const std::string chunk = bytes.substr(
                 at, small(random) ? fewBytes(random) : manyBytes(random));
             framer.HandleData(chunk);
-            model.handle(chunk, expected);
-            ASSERT_EQ(framer.pending(), model.pending) << "after byte " << at;
-            ASSERT_EQ(framer.inPacket(), model.inPacket) << "after byte " << at;
+            for (std::string& packet : reference.frame(chunk))
+                expected.push_back(std::move(packet));
+            ASSERT_EQ(framer.pending(), reference.pending()) << "after byte " << at;
+            ASSERT_EQ(framer.inPacket(), reference.inPacket()) << "after byte " << at;
             at += chunk.size();
         }
         EXPECT_EQ(packets, expected);

@@ -12,6 +12,7 @@
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/pty_replay.h"
+#include "tests/support/reference_packet_framer.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_P(RecordedLog, GivesExactlyThePacketsOfTheReceivedChunks)
     std::string expectedBytes = log;
     expectedBytes.erase(std::remove(expectedBytes.begin(), expectedBytes.end(), '\0'), expectedBytes.end());
     EXPECT_TRUE(packet.received == expectedBytes) << "the port changed or lost bytes";
-    EXPECT_EQ(packets, solvane_nl_test::framePackets(packet.chunks));
+    EXPECT_EQ(packets, testsupport::referencePackets(packet.chunks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, RecordedLog, testing::ValuesIn(testsupport::recordedLogNames()),

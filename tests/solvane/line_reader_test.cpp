@@ -1,6 +1,7 @@
 #include "solvane/line_reader.h"
 
 #include "tests/support/legend_name.h"
+#include "tests/support/reference_line_cutter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,25 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {lfOnlyText(1500), lfOnlyText(1000)}, {"", ""}, lfOnlyText(1000).substr(500)}),
     testsupport::LegendName());
 
-// The cutting exactly as described byte by byte: take a byte; a text ending in CR LF is a
-// line; else a text of 1000 bytes is dropped as an empty line.
-std::vector<std::string> modelLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::string text;
-    for (const char c : bytes) {
-        text += c;
-        if (text.size() >= 2 && text.ends_with("\r\n")) {
-            lines.push_back(text.substr(0, text.size() - 2));
-            text.clear();
-        } else if (text.size() == LineReader::kMaxLineLength) {
-            lines.emplace_back();
-            text.clear();
-        }
-    }
-    return lines;
-}
-
 std::vector<std::string> feedInRandomPieces(const std::string& bytes, std::mt19937& random)
 {
     LineReader reader;
@@ -133,7 +115,7 @@ TEST(LineReader, CutsRecordedLogsLikeByteByByteReadingInAnyChunking)
         std::stringstream bytes;
         bytes << file.rdbuf();
         SCOPED_TRACE(entry.path().filename().string());
-        EXPECT_EQ(feedInRandomPieces(bytes.str(), random), modelLines(bytes.str()));
+        EXPECT_EQ(feedInRandomPieces(bytes.str(), random), testsupport::referenceLines(bytes.str()));
     }
 }
 
@@ -147,7 +129,7 @@ TEST(LineReader, CutsLongRunsAroundTheLimitLikeByteByByteReading)
         const char* ends[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n"};
         bytes += ends[random() % 5];
     }
-    EXPECT_EQ(feedInRandomPieces(bytes, random), modelLines(bytes));
+    EXPECT_EQ(feedInRandomPieces(bytes, random), testsupport::referenceLines(bytes));
 }
 
 TEST(LineReader, ClearForgetsTheBegunLine)

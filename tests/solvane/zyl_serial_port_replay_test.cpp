@@ -14,6 +14,7 @@
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/pty_replay.h"
+#include "tests/support/reference_line_cutter.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_P(RecordedLog, GivesExactlyTheLinesOfTheLog)
 {
     const std::string stream = testsupport::recordedLog(GetParam()) + kEndOfReplay;
     ASSERT_GT(stream.size(), kEndOfReplay.size());
-    const std::vector<std::string> expected = solvane_test::splitLines(stream);
+    const std::vector<std::string> expected = testsupport::referenceLines(stream);
     replay(stream, expected.size());
     EXPECT_TRUE(sent);
     EXPECT_EQ(lines, expected);
@@ -87,12 +88,12 @@ TEST_F(ZylSerialPortReplay, AnyByteStreamKeepsLinesBoundedAndTheLoopResponsive)
     for (char& c : noise)
         c = static_cast<char>(random() % 256);
     const std::string stream = noise + kEndOfReplay;
-    const std::vector<std::string> expected = solvane_test::splitLines(stream);
+    const std::vector<std::string> expected = testsupport::referenceLines(stream);
 
     const long long longestGap = replay(stream, expected.size());
     EXPECT_TRUE(sent);
     EXPECT_EQ(lines.size(), expected.size());
-    EXPECT_TRUE(lines == expected) << "lines differ from the independent split";
+    EXPECT_TRUE(lines == expected) << "lines differ from the reference cutting";
     EXPECT_LE(std::max_element(lines.begin(), lines.end(),
                                [](const auto& a, const auto& b) { return a.size() < b.size(); })->size(),
               998u);

@@ -1,7 +1,6 @@
 #include "tests/support/pty.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,32 +8,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 namespace testsupport {
 
-PseudoTerminal::PseudoTerminal()
-{
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    char name[128];
-    if (::ptsname_r(master_, name, sizeof name) != 0)
-        throw std::runtime_error("no pseudo-terminal name");
-    slavePath_ = name;
-}
-
-PseudoTerminal::~PseudoTerminal()
-{
-    closeMaster();
-}
-
 bool PseudoTerminal::write(std::string_view bytes, std::chrono::milliseconds timeout)
 {
+    const int master = masterDescriptor();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!bytes.empty()) {
-        const ssize_t sent = ::write(master_, bytes.data(), bytes.size());
+        const ssize_t sent = ::write(master, bytes.data(), bytes.size());
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
             continue;
@@ -43,17 +26,10 @@ bool PseudoTerminal::write(std::string_view bytes, std::chrono::milliseconds tim
             return false;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        pollfd wait{master_, POLLOUT, 0};
+        pollfd wait{master, POLLOUT, 0};
         ::poll(&wait, 1, 20);
     }
     return true;
-}
-
-void PseudoTerminal::closeMaster()
-{
-    if (master_ >= 0)
-        ::close(master_);
-    master_ = -1;
 }
 
 int openDescriptorOf(const std::string& path)

@@ -7,31 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "tools/receiver/pseudo_terminal.h"
+
 namespace testsupport {
 
 // A pseudo-terminal pair. The test plays the receiver on the master side; the code under
 // test opens slavePath() as its serial port. Closing the master makes the slave hang up, as a
-// receiver that is unplugged.
-class PseudoTerminal {
+// receiver that is unplugged. Throws std::system_error when no pseudo-terminal can be had.
+class PseudoTerminal : public receiver::PseudoTerminal {
 public:
-    PseudoTerminal();  // throws std::runtime_error when no pseudo-terminal can be had
-    ~PseudoTerminal();
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    const std::string& slavePath() const { return slavePath_; }
-    int masterDescriptor() const { return master_; }
-
     // Sends bytes to the slave. Blocks while the slave's input queue is full, up to the
     // timeout; false when not everything could be sent by then. May run on another thread
     // than the one reading, but only one thread may send at a time.
     bool write(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-    void closeMaster();
-
-private:
-    int master_ = -1;
-    std::string slavePath_;
+    void closeMaster() { hangUp(); }
 };
 
 // The descriptor of this process that is open on the device at path (links followed), or -1.

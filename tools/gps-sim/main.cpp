@@ -5,7 +5,7 @@
 #include "tools/gps-sim/options.h"
 #include "tools/gps-sim/output.h"
 #include "tools/gps-sim/port_link.h"
-#include "tools/gps-sim/pseudo_terminal.h"
+#include "tools/gps-sim/pseudo_terminal_output.h"
 #include "tools/gps-sim/simulator.h"
 #include "tools/gps-sim/stop_signal.h"
 
@@ -31,7 +31,7 @@ int run(const Options& options)
         return 0;
     }
 
-    PseudoTerminal line;
+    PseudoTerminalOutput line;
     const PortLink link(platform::portMapDirectory(), options.name, line.slavePath());
     std::printf("gps-sim: pseudo-terminal %s\n", line.slavePath().c_str());
     std::printf("gps-sim: port %s: %s -> %s\n", options.name.c_str(), link.path().c_str(),

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <strings.h>
+
+#include "text/ascii_case.h"
 
 namespace gps_sim {
 
@@ -36,7 +37,7 @@ PortLink::PortLink(const std::string& directory, const std::string& name,
     std::vector<fs::path> same;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory_, error)) {
         const std::string entryName = entry.path().filename().string();
-        if (::strcasecmp(entryName.c_str(), name.c_str()) != 0)
+        if (!text::equalIgnoringAsciiCase(entryName, name))
             continue;
         if (!entry.is_symlink())
             throw std::runtime_error(entry.path().string()

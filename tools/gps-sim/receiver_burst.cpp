@@ -1,54 +1,24 @@
 #include "tools/gps-sim/receiver_burst.h"
 
-#include "tools/gps-sim/nmea_sentence.h"
-
-#include <cstdio>
+#include "tools/receiver/nmea_sentence.h"
 
 namespace gps_sim {
 
 namespace {
 
 using namespace std::chrono;
+using receiver::nmeaSentence;
 
 // GPS weeks count modulo 1024 in the old navigation message, so a receiver that gets the
 // epoch wrong reports a date exactly this much early.
 constexpr days kWeekRollover{1024 * 7};
 
-// hhmmss.ss: hundredths, truncated, as receivers print them.
-std::string timeField(UtcMillis time, bool wholeSeconds)
-{
-    const sys_days day = floor<days>(time);
-    const hh_mm_ss hms{time - day};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d", static_cast<int>(hms.hours().count()),
-                  static_cast<int>(hms.minutes().count()),
-                  static_cast<int>(hms.seconds().count()));
-    std::string field = text;
-    if (!wholeSeconds) {
-        std::snprintf(text, sizeof text, ".%02d",
-                      static_cast<int>(hms.subseconds().count() / 10));
-        field += text;
-    }
-    return field;
-}
-
-// ddmmyy
-std::string dateField(UtcMillis time, bool rollover)
-{
-    const year_month_day date{floor<days>(time) - (rollover ? kWeekRollover : days(0))};
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u%02u%02d", static_cast<unsigned>(date.day()),
-                  static_cast<unsigned>(date.month()),
-                  (static_cast<int>(date.year()) % 100 + 100) % 100);
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> receiverBurst(UtcMillis time, const BurstFaults& faults)
 {
-    const std::string hms = timeField(time, faults.wholeSeconds);
-    const std::string date = dateField(time, faults.rollover);
+    const std::string hms = receiver::timeField(time, faults.wholeSeconds);
+    const std::string date = receiver::dateField(floor<days>(time) - (faults.rollover ? kWeekRollover : days(0)));
     if (faults.statusVoid) {
         return {
             nmeaSentence("GPGGA," + hms + ",,,,,0,00,99.99,,,,,,"),

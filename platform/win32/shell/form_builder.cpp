@@ -164,7 +164,6 @@ HWND FormBuilder::comboBox(HWND parent, int id, Place place, const std::vector<s
 HWND FormBuilder::radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
                              const std::vector<std::string>& items, Place itemPlace, int itemStep)
 {
-    HWND frame = create(WC_BUTTONW, BS_GROUPBOX, 0, parent, id, caption, place);
     for (std::size_t index = 0; index < items.size(); ++index) {
         const Place item{place.left + itemPlace.left, place.top + itemPlace.top + static_cast<int>(index) * itemStep,
                          itemPlace.width, itemPlace.height};
@@ -172,8 +171,9 @@ HWND FormBuilder::radioGroup(HWND parent, int id, std::string_view caption, Plac
         const DWORD style = BS_AUTORADIOBUTTON | (index == 0 ? WS_GROUP | WS_TABSTOP : 0);
         create(WC_BUTTONW, style, 0, parent, firstItemId + static_cast<int>(index), items[index], item);
     }
-    // Whatever is created after the items starts a group of its own.
-    return frame;
+    // The frame comes after its items: lower in the window's order, it is drawn before them,
+    // never over them, and it ends their group.
+    return create(WC_BUTTONW, BS_GROUPBOX | WS_GROUP, 0, parent, id, caption, place);
 }
 
 HWND FormBuilder::panel(HWND parent, int id, Place place, bool bevelled, std::optional<RgbColour> colour)

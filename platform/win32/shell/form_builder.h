@@ -63,7 +63,8 @@ public:
     HWND comboBox(HWND parent, int id, Place place, const std::vector<std::string>& items);
     // A group box framing radio buttons: the items are buttons beside the frame on the same
     // parent (so that their clicks reach it), numbered firstItemId, firstItemId + 1, ... and
-    // placed at `itemPlace` within the frame, one below the other, `itemStep` apart.
+    // placed at `itemPlace` within the frame, one below the other, `itemStep` apart. Their
+    // place in the tab order is where the group is made.
     HWND radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
                     const std::vector<std::string>& items, Place itemPlace, int itemStep);
     // A panel framed by two one-pixel bevels, the outer lowered and the inner raised, with its

@@ -89,6 +89,7 @@ cat "$work/sentences" >&"$feed"
 wait_for_text 101 "$expected_gps" 30
 last_line="$(tail -1 "$work/sentences" | tr -d '\r')"
 wait_for_text 113 "$last_line" 10
+for _ in $(seq 20); do [ -n "$(text_of 102)" ] && break; sleep 0.5; done
 [ -n "$(text_of 102)" ] || fail "no computer time shown"
 
 # "Update time": Wine refuses to set the clock.

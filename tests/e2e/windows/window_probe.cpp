@@ -4,6 +4,9 @@
 //   window-probe texts <window class> <title>   prints "<id> <enabled 0/1> <visible 0/1> <text>"
 //                                              per control, UTF-8, one a line
 //   window-probe close <window class> <title>   asks the window to close (WM_CLOSE)
+//   window-probe place <window class> <title>   prints the window's frame "left top right
+//                                              bottom" and its client area's origin "x y",
+//                                              in screen coordinates
 // Exits 1 when the window is not there.
 
 #include <windows.h>
@@ -35,7 +38,7 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: window-probe texts|close <window class> <title>\n");
+        std::fprintf(stderr, "usage: window-probe texts|close|place <window class> <title>\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -44,6 +47,14 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     if (command == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (command == L"place") {
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        std::printf("%ld %ld %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom, origin.x, origin.y);
         return 0;
     }
     EnumChildWindows(window, printControl, 0);  // the panels' controls too

@@ -1,4 +1,4 @@
-#include "tests/e2e/private_mount_namespace.h"
+#include "tests/support/private_mount_namespace.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -66,7 +66,7 @@ NamespaceRun rerunCurrentTestInPrivateMountNamespace(std::chrono::seconds timeou
     command.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
     command.push_back(std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name());
 
-    testsupport::TempFolder logs;
+    TempFolder logs;
     ChildProcess run(command, logs.file("output"), {{kMarker, "1"}});
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!run.ended() && std::chrono::steady_clock::now() < deadline)
@@ -100,4 +100,4 @@ void ScratchMount::setReadOnly(bool readOnly)
         throw std::runtime_error("cannot remount " + folder_ + ": " + std::strerror(errno));
 }
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstddef>
 
-namespace e2e {
+namespace window_faults {
 
 // Watches the Qt event loop of the thread that creates it: a timer asks for a tick every
 // 20 ms, and each tick that arrives is noted with the live heap at that moment. Whatever
@@ -43,4 +43,4 @@ private:
     std::size_t peak_ = 0;
 };
 
-}  // namespace e2e
+}  // namespace window_faults

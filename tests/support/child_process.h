@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace testsupport {
 
-// A helper program the end-to-end tests start (gps-sim, Xvfb), with stdin from /dev/null and
-// stdout and stderr into a file. Owned by one test; ended by its process id when the object
-// goes (SIGTERM, then SIGKILL if it lingers).
+// A helper program that a test or benchmark starts (gps-sim, Xvfb, a program under test),
+// with stdin from /dev/null and stdout and stderr into a file. Owned by one test; ended by its
+// process id when the object goes (SIGTERM, then SIGKILL if it lingers).
 class ChildProcess {
 public:
     // `environment` is set on top of the test's own. `keepDescriptor`, when not -1, stays
@@ -73,4 +73,4 @@ private:
     std::string name_;
 };
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/os/port_names.h"
+#include "tests/support/edition_sentences.h"
 #include "timesync/local_time_source.h"
 #include "timesync/clock_log.h"
 #include "timesync/system_clock.h"
@@ -14,9 +15,9 @@ namespace platform {
 class Application;
 }
 
-namespace e2e {
+namespace window_faults {
 
-enum class Edition { English, Dutch };
+using testsupport::Edition;
 
 // One edition's main window as the user meets it, in-process: the real Qt window (headless
 // under QT_QPA_PLATFORM=offscreen) with its real serial component, so that fault tests can
@@ -57,8 +58,8 @@ public:
     // The run ends: the window and its port are taken down.
     virtual void end() = 0;
 
-    // What the receiver sends so that the window takes `sentence` (no line end) in: its line
-    // end, and for the Dutch edition the "$G" of a next sentence, which completes the packet.
+    // What the receiver sends so that the window takes `sentence` (no line end) in
+    // (testsupport::framedFor).
     virtual std::string framed(const std::string& sentence) const = 0;
 
     // The message of a receiver that vanished while the port was open.
@@ -76,4 +77,4 @@ std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Appl
                                                  const timesync::LocalTimeSource& localTime,
                                                  const platform::PortDirectory& ports);
 
-}  // namespace e2e
+}  // namespace window_faults

@@ -6,7 +6,7 @@
 
 #include "tests/support/pty.h"
 
-namespace e2e {
+namespace window_faults {
 
 // Sends `total` bytes to the window's port: `pattern` over and over, the last copy cut short.
 // A thread of its own writes them as fast as the pseudo-terminal takes them, while this
@@ -19,4 +19,4 @@ bool streamWhileEventsRun(testsupport::PseudoTerminal& receiver, std::string_vie
 bool sendWhileEventsRun(testsupport::PseudoTerminal& receiver, std::string_view bytes,
                         std::chrono::seconds timeout = std::chrono::seconds{30});
 
-}  // namespace e2e
+}  // namespace window_faults

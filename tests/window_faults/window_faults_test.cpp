@@ -22,25 +22,27 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/message_box.h"
-#include "tests/e2e/edition_window.h"
-#include "tests/e2e/loop_watch.h"
-#include "tests/e2e/private_mount_namespace.h"
-#include "tests/e2e/receiver_stream.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/other_users.h"
+#include "tests/support/private_mount_namespace.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_event_loop.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/window_faults/edition_window.h"
+#include "tests/window_faults/loop_watch.h"
+#include "tests/window_faults/receiver_stream.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::Edition;
+using window_faults::Edition;
 using platform::MessageBoxRequest;
 using testing::HasSubstr;
+using testsupport::rmcOf30June2024;
 
 constexpr std::size_t kMiB = 1u << 20;
 // Live heap a window may add while a stream goes on: the buffers of a line or a packet are
@@ -52,12 +54,6 @@ constexpr auto kLongestPause = 3s;
 MessageBoxRequest errorBox(const std::string& text)
 {
     return {MessageBoxRequest::Icon::Error, platform::applicationTitle, text};
-}
-
-// A "$GPRMC" sentence of 30 June 2024, without its line end.
-std::string rmc(const std::string& time)
-{
-    return "$GPRMC," + time + ",A,5213.025,N,00527.104,E,000.0,000.0,300624,001.1,W*6A";
 }
 
 // Bytes of a fixed seed, of every value.
@@ -99,7 +95,7 @@ const auto kBothEditions = testing::Values(EditionCase{"English", Edition::Engli
 class WindowFault : public testing::Test {
 protected:
     explicit WindowFault(Edition edition)
-        : window(e2e::makeEditionWindow(edition, app, clock, clockLog, localTime, map.directory()))
+        : window(window_faults::makeEditionWindow(edition, app, clock, clockLog, localTime, map.directory()))
     {
         app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
         plugIn();
@@ -117,7 +113,10 @@ protected:
 
     // The last seconds of 12:00 and the first of 13:00: each edition sets the clock once,
     // to a moment of 13:00.
-    std::string fullHour() const { return window->framed(rmc("125959.00")) + window->framed(rmc("130000.00")); }
+    std::string fullHour() const
+    {
+        return window->framed(rmcOf30June2024("125959.00")) + window->framed(rmcOf30June2024("130000.00"));
+    }
 
     // Whether the clock was set `count` times, each to 13:00 of 30 June 2024, with one log
     // entry for each setting.
@@ -135,7 +134,7 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    bool send(const std::string& bytes) { return e2e::sendWhileEventsRun(*receiver, bytes); }
+    bool send(const std::string& bytes) { return window_faults::sendWhileEventsRun(*receiver, bytes); }
 
     // Sends the full hour and waits until the clock has been set `count` times in all.
     testing::AssertionResult fullHourArrives(std::size_t count)
@@ -166,7 +165,7 @@ protected:
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2024, 6, 30, 12, 59, 58, 0}};
-    std::unique_ptr<e2e::EditionWindow> window;
+    std::unique_ptr<window_faults::EditionWindow> window;
 };
 
 class EditionFault : public WindowFault, public testing::WithParamInterface<EditionCase> {
@@ -183,7 +182,7 @@ TEST_P(EditionFault, UnpluggedReceiverIsReportedOnceAndTheWindowGoesQuiet)
 
     receiver->closeMaster();
     ASSERT_TRUE(testsupport::runEventsUntil([&] { return !boxes.empty(); }));
-    e2e::LoopWatch watch;
+    window_faults::LoopWatch watch;
     const auto cpuBefore = cpuTimeUsed();
     testsupport::runEventsFor(1s);
 
@@ -207,15 +206,15 @@ TEST_P(EditionFault, ReceiverStoppingMidLineLeavesTheWindowResponsiveAndTheLineW
 {
     window->start();
     ASSERT_TRUE(window->openPort());
-    const std::string first = window->framed(rmc("125959.00"));
-    const std::string second = window->framed(rmc("130000.00"));
+    const std::string first = window->framed(rmcOf30June2024("125959.00"));
+    const std::string second = window->framed(rmcOf30June2024("130000.00"));
     const std::vector<std::string> pieces = {first.substr(0, first.size() / 2),
                                              first.substr(first.size() / 2) + second.substr(0, second.size() / 2),
                                              second.substr(second.size() / 2)};
 
     for (const auto& piece : pieces) {
         ASSERT_TRUE(send(piece));
-        e2e::LoopWatch watch;
+        window_faults::LoopWatch watch;
         testsupport::runEventsFor(600ms);
         EXPECT_GE(watch.ticks(), 5) << "the event loop waits for the line";
         EXPECT_TRUE(loopTurns());
@@ -236,8 +235,8 @@ TEST_P(EditionFault, GarbageFloodMissesNoSentenceAndKeepsTheLoopTurning)
     const std::string megabyte = garbage.substr(0, kMiB / 2) + fullHour() + garbage.substr(kMiB / 2);
     constexpr int kMegabytes = 8;
 
-    e2e::LoopWatch watch;
-    ASSERT_TRUE(e2e::streamWhileEventsRun(*receiver, megabyte, kMegabytes * megabyte.size(), 60s));
+    window_faults::LoopWatch watch;
+    ASSERT_TRUE(window_faults::streamWhileEventsRun(*receiver, megabyte, kMegabytes * megabyte.size(), 60s));
     testsupport::runEventsUntil([&] { return clock.records.size() >= kMegabytes; });
 
     EXPECT_TRUE(fullHoursSet(kMegabytes));
@@ -255,8 +254,8 @@ TEST_P(EditionFault, HundredMegabytesWithoutALineEndKeepMemoryBounded)
     ASSERT_TRUE(window->openPort());
     ASSERT_TRUE(send("$GPRMC,"));
 
-    e2e::LoopWatch watch;
-    ASSERT_TRUE(e2e::streamWhileEventsRun(*receiver, "0123456789,", 100 * 1000 * 1000, 90s));
+    window_faults::LoopWatch watch;
+    ASSERT_TRUE(window_faults::streamWhileEventsRun(*receiver, "0123456789,", 100 * 1000 * 1000, 90s));
     EXPECT_LT(watch.heapGrowth(), kHeapCap);
     EXPECT_LT(watch.longestGap(), kLongestPause);
 
@@ -270,16 +269,16 @@ TEST_P(EditionFault, HundredMegabytesWithoutALineEndKeepMemoryBounded)
 // the folder is writable again storing works.
 TEST_P(EditionFault, SettingsFolderTurningReadOnlyIsReportedAndLosesNothing)
 {
-    if (!e2e::insidePrivateMountNamespace()) {
-        const auto run = e2e::rerunCurrentTestInPrivateMountNamespace();
-        if (run.outcome == e2e::NamespaceRun::Unavailable)
+    if (!testsupport::insidePrivateMountNamespace()) {
+        const auto run = testsupport::rerunCurrentTestInPrivateMountNamespace();
+        if (run.outcome == testsupport::NamespaceRun::Unavailable)
             GTEST_SKIP() << run.output;
-        EXPECT_EQ(run.outcome, e2e::NamespaceRun::Passed) << run.output;
+        EXPECT_EQ(run.outcome, testsupport::NamespaceRun::Passed) << run.output;
         return;
     }
     const std::string settingsFolder = folder.file("settings");
     std::filesystem::create_directory(settingsFolder);
-    e2e::ScratchMount mount(settingsFolder);
+    testsupport::ScratchMount mount(settingsFolder);
     testsupport::WorkingDirectoryScope inside(settingsFolder);
     const std::string file = settingsFolder + "/" + window->settingsFileName();
     const std::string before = "; the user's own notes\r\n[Receiver]\r\nModel=bench unit\r\n";

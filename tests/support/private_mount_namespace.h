@@ -3,20 +3,20 @@
 #include <chrono>
 #include <string>
 
-namespace e2e {
+namespace testsupport {
 
 // A folder that turns read-only under a running program. Root, who runs the tests, writes
 // into folders whatever their permissions say; a read-only mount stops root too. Mounting
 // needs a user and mount namespace of the test's own (`unshare --user --map-root-user
 // --mount`), so a test that needs one runs itself again inside such a namespace:
 //
-//   if (!e2e::insidePrivateMountNamespace()) {
-//       const auto run = e2e::rerunCurrentTestInPrivateMountNamespace();
-//       if (run.outcome == e2e::NamespaceRun::Unavailable) GTEST_SKIP() << run.output;
-//       EXPECT_EQ(run.outcome, e2e::NamespaceRun::Passed) << run.output;
+//   if (!testsupport::insidePrivateMountNamespace()) {
+//       const auto run = testsupport::rerunCurrentTestInPrivateMountNamespace();
+//       if (run.outcome == testsupport::NamespaceRun::Unavailable) GTEST_SKIP() << run.output;
+//       EXPECT_EQ(run.outcome, testsupport::NamespaceRun::Passed) << run.output;
 //       return;
 //   }
-//   e2e::ScratchMount settings(folder);  // ... the test proper
+//   testsupport::ScratchMount settings(folder);  // ... the test proper
 struct NamespaceRun {
     enum Outcome { Passed, Failed, Unavailable };
     Outcome outcome = Failed;
@@ -52,4 +52,4 @@ private:
     std::string folder_;
 };
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-#include "tests/e2e/heap_usage.h"
+#include "tests/window_faults/heap_usage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface (whose header GCC does not install).
@@ -7,7 +7,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-namespace e2e {
+namespace window_faults {
 
 std::size_t liveHeapBytes()
 {
@@ -19,4 +19,4 @@ std::size_t liveHeapBytes()
 #endif
 }
 
-}  // namespace e2e
+}  // namespace window_faults

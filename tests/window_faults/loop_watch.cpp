@@ -1,10 +1,10 @@
-#include "tests/e2e/loop_watch.h"
+#include "tests/window_faults/loop_watch.h"
 
 #include <algorithm>
 
-#include "tests/e2e/heap_usage.h"
+#include "tests/window_faults/heap_usage.h"
 
-namespace e2e {
+namespace window_faults {
 
 using std::chrono::steady_clock;
 
@@ -40,4 +40,4 @@ void LoopWatch::tick()
     peak_ = std::max(peak_, liveHeapBytes());
 }
 
-}  // namespace e2e
+}  // namespace window_faults

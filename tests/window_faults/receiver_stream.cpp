@@ -1,4 +1,4 @@
-#include "tests/e2e/receiver_stream.h"
+#include "tests/window_faults/receiver_stream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 
 #include "tests/support/pty_event_loop.h"
 
-namespace e2e {
+namespace window_faults {
 
 bool streamWhileEventsRun(testsupport::PseudoTerminal& receiver, std::string_view pattern, std::size_t total,
                           std::chrono::seconds timeout)
@@ -46,4 +46,4 @@ bool sendWhileEventsRun(testsupport::PseudoTerminal& receiver, std::string_view 
     return streamWhileEventsRun(receiver, bytes, bytes.size(), timeout);
 }
 
-}  // namespace e2e
+}  // namespace window_faults

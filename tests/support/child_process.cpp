@@ -1,4 +1,4 @@
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -249,4 +249,4 @@ bool holdsOpen(pid_t pid, const std::string& path)
     return false;
 }
 
-}  // namespace e2e
+}  // namespace testsupport

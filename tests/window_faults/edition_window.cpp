@@ -1,4 +1,4 @@
-#include "tests/e2e/edition_window.h"
+#include "tests/window_faults/edition_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include "solvane/qt/main_window.h"
 #include "tests/support/pty_event_loop.h"
 
-namespace e2e {
+namespace window_faults {
 
 namespace {
 
@@ -94,9 +94,10 @@ public:
         app_.setMainWindow(nullptr);
     }
 
-    // The line end before the sentence ends what the receiver may have left unfinished, also
-    // a line whose CR was the last byte before the length limit.
-    std::string framed(const std::string& sentence) const override { return "\r\n\r\n" + sentence + "\r\n"; }
+    std::string framed(const std::string& sentence) const override
+    {
+        return testsupport::framedFor(Edition::English, sentence);
+    }
 
     std::string lostLineMessage() const override { return "Connection to vcom1 lost . Input/output error."; }
 
@@ -149,7 +150,7 @@ public:
 
     std::string framed(const std::string& sentence) const override
     {
-        return sentence + "\r\n$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n";
+        return testsupport::framedFor(Edition::Dutch, sentence);
     }
 
     std::string lostLineMessage() const override { return "ReadFile function failed (win error code: 5)"; }
@@ -177,4 +178,4 @@ std::unique_ptr<EditionWindow> makeEditionWindow(Edition edition, platform::Appl
     return std::make_unique<DutchWindow>(app, clock, clockLog, localTime, ports);
 }
 
-}  // namespace e2e
+}  // namespace window_faults
