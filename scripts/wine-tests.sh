@@ -80,6 +80,21 @@ done
 } > "$ports/ports.reg"
 "$WINE" regedit /S "Z:${ports//\//\\}\\ports.reg"
 /usr/lib/wine/wineserver -w
+
+# The server's desktop, made by the first program of the run, decides for every later one
+# whether windows can be made: it gets a virtual display of its own (Xvfb), so that the
+# tests of windows can show theirs (each on a display of its own, scripts/wine-run-on-display.sh).
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+desktop_display=$!
+stop_run() {
+  kill "$desktop_display" 2>/dev/null || true
+  stop_feeders
+}
+trap stop_run EXIT
+read -r -t 30 -u "$display_fd" number || { echo "wine-tests: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
+
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 "$WINE" cmd /c exit
 remove_default_com_links
