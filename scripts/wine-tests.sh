@@ -84,8 +84,11 @@ done
 # The server's desktop, made by the first program of the run, decides for every later one
 # whether windows can be made: it gets a virtual display of its own (Xvfb), so that the
 # tests of windows can show theirs (each on a display of its own, scripts/wine-run-on-display.sh).
+# Its size is the screen every program of the run sees: as large as the displays the windows
+# are shown on, so that a window stays at its designed place (the Dutch main window reaches
+# 877 x 458 pixels) and may grow to 150 % of its size.
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 desktop_display=$!
 stop_run() {
   kill "$desktop_display" 2>/dev/null || true

@@ -1,0 +1,130 @@
+#include "solvane-nl/win32/com_led.h"
+
+#include <algorithm>
+
+namespace solvane_nl {
+
+namespace {
+
+constexpr wchar_t kLampClass[] = L"SolvaneComLed";
+constexpr UINT_PTR kHoldTimer = 1;
+
+void registerLampClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kLampClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    RegisterClassExW(&windowClass);  // fails harmlessly when registered already
+}
+
+// A filled circle in `rect` with an outline of `pen`.
+void disc(HDC dc, const RECT& rect, COLORREF fill, COLORREF outline)
+{
+    HBRUSH brush = CreateSolidBrush(fill);
+    HPEN pen = CreatePen(PS_SOLID, 1, outline);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+ComLed::ComLed(HWND parent, int id, const RECT& rect)
+{
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    registerLampClass(instance, &ComLed::procedure);
+    window_ = CreateWindowExW(0, kLampClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+                              rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              instance, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+ComLed::~ComLed()
+{
+    if (IsWindow(window_)) {
+        KillTimer(window_, kHoldTimer);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    }
+}
+
+void ComLed::setSignal(bool lit)
+{
+    signal_ = lit;
+    if (lit) {
+        showPicture(true);
+        // Restarts a running hold: the picture stays lit while data flows.
+        holding_ = SetTimer(window_, kHoldTimer, HoldTime, nullptr) != 0;
+    } else if (!holding_) {
+        showPicture(false);
+    }
+    // A dark signal during the hold darkens the lamp when the hold ends.
+}
+
+void ComLed::showPicture(bool lit)
+{
+    if (lit_ == lit)
+        return;
+    lit_ = lit;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void ComLed::paint(HDC dc) const
+{
+    RECT area;
+    GetClientRect(window_, &area);
+    // The parent's background first: the lamp is round, its corners are the panel's.
+    HWND parent = GetParent(window_);
+    auto background = reinterpret_cast<HBRUSH>(
+        SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window_)));
+    FillRect(dc, &area, background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
+
+    const int width = area.right - area.left;
+    const int inset = std::max(1, width / 10);
+    // A sunken grey rim, then the glass: bright red with a highlight when lit, deep red when
+    // dark.
+    RECT rim{area.left + inset - 1, area.top + inset - 1, area.right - inset + 1, area.bottom - inset + 1};
+    disc(dc, rim, GetSysColor(COLOR_BTNFACE), RGB(128, 128, 128));
+    RECT glass{area.left + inset, area.top + inset, area.right - inset, area.bottom - inset};
+    disc(dc, glass, lit_ ? RGB(255, 40, 40) : RGB(110, 0, 0), RGB(40, 0, 0));
+    const int size = glass.right - glass.left;
+    RECT highlight{glass.left + size / 5, glass.top + size / 5, glass.left + size / 2, glass.top + size / 2};
+    disc(dc, highlight, lit_ ? RGB(255, 200, 200) : RGB(150, 50, 50), lit_ ? RGB(255, 200, 200) : RGB(150, 50, 50));
+}
+
+LRESULT CALLBACK ComLed::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<ComLed*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;  // the painting covers every pixel
+    case WM_PAINT: {
+        PAINTSTRUCT paintStruct;
+        HDC dc = BeginPaint(window, &paintStruct);
+        if (self != nullptr)
+            self->paint(dc);
+        EndPaint(window, &paintStruct);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kHoldTimer && self != nullptr) {
+            KillTimer(window, kHoldTimer);
+            self->holding_ = false;
+            self->showPicture(self->signal_);
+            return 0;
+        }
+        break;
+    case WM_NCHITTEST:
+        return HTTRANSPARENT;  // clicks go to the panel beneath
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace solvane_nl
