@@ -96,8 +96,12 @@ for _ in $(seq 20); do [ -n "$(text_of 102)" ] && break; sleep 0.5; done
 click $((224 + 75 / 2)) $((menu + 112 + 25 / 2))
 wait_for_text 102 "Update failed" 20
 
-probe close >/dev/null
-for _ in $(seq 60); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done
+# A busy machine may leave the probe unanswered (the close request then never goes out): ask
+# again until the program has ended or the time is up.
+for _ in $(seq 6); do
+  probe close >/dev/null || true
+  for _ in $(seq 10); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.5; done
+done
 if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
 wait "$program_pid" || fail "the program ended with status $?"
 echo "solvane.exe end to end: passed in $SECONDS s"

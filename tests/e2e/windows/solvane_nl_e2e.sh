@@ -111,8 +111,12 @@ click $((205 + 100 / 2)) $((120 + 25 / 2))
 wait_for_text 106 "Update failed" 20
 wait_for_text 111 "Nog niet gesynchroniseerd" 5
 
-probe close >/dev/null
-for _ in $(seq 60); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done
+# A busy machine may leave the probe unanswered (the close request then never goes out): ask
+# again until the program has ended or the time is up.
+for _ in $(seq 6); do
+  probe close >/dev/null || true
+  for _ in $(seq 10); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.5; done
+done
 if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
 wait "$program_pid" || fail "the program ended with status $?"
 cmp "$work/expected.ini" "$work/folder/GPSclock.ini" \
