@@ -53,9 +53,11 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
 
-    // Owned by the application's window, which holds the task bar button with the title.
+    // Owned by the application's window, which holds the task bar button with the title. The
+    // window does not clip its controls when it paints its background: the radio group's
+    // frame paints no inside of its own.
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Quillo Solvane",
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
+                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
                               kClientHeight, application_.ownerWindow(), nullptr, application_.programInstance(),
                               this);
     builder_ = std::make_unique<platform::win32::FormBuilder>(window_, platform::kFormFont);
