@@ -39,7 +39,7 @@ fi
 # a new one takes its place. One more port is mapped to a device that is not there. (No file
 # that Windows programs open may be called "comN.anything": that name is the device COMN.)
 ports="$build/wine-ports"
-pty_ports=(5 6 7 8 9)
+pty_ports=(5 6 7 8 9 10 11)
 missing_port=20
 rm -rf "$ports" && mkdir -p "$ports"
 export SOLVANE_WINE_PORTS="Z:${ports//\//\\}"

@@ -13,8 +13,9 @@ namespace platform::win32 {
 // MsgWaitForMultipleObjectsEx on the completion events of the watched lines and on the
 // thread's window messages, so a line is handled as soon as its bytes arrive and nothing
 // wakes while the line and the user are idle: no reader thread, no polling timer.
-// Create, use and destroy on the UI thread; it must outlive every watch it gave.
-class EventLoop final : public SerialWatch {
+// Create, use and destroy on the UI thread; it must outlive every watch it gave. The tests
+// derive a loop with time limits from it.
+class EventLoop : public SerialWatch {
 public:
     EventLoop();
     ~EventLoop() override;

@@ -12,13 +12,16 @@
 #include "tests/solvane-nl/sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty.h"
-#include "tests/support/pty_port_map.h"
+#include "tests/support/printers.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/printers.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_ports.h"
 #include "timesync/convert_error.h"
+
+#ifndef _WIN32
+#include "tests/support/pty.h"
+#endif
 
 namespace {
 
@@ -48,13 +51,13 @@ protected:
     // A packet as the packet component hands it over: the sentence and the "$G" behind it.
     void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
 
-    testsupport::PollSerialWatch loop;
-    testsupport::TemporaryPortMap map;
+    testsupport::TestLoop loop;
+    testsupport::TestPorts ports;
     FakeMainFormControls controls;
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
-    TForm1 form{controls, loop, clock, clockLog, localTime, {}, map.directory()};
+    TForm1 form{controls, loop, clock, clockLog, localTime, {}, ports.directory()};
 };
 
 struct PacketCase {
@@ -138,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
 {
     TForm1 dutch{controls, loop, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","},
-                 map.directory()};
+                 ports.directory()};
     try {
         dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
         ADD_FAILURE() << "no error";
@@ -199,6 +202,8 @@ TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
     EXPECT_EQ(clock.records, std::vector{utc(2017, 1, 1, 0, 0, 0)});
 }
 
+#ifndef _WIN32
+// Linux only: Windows refuses to remove a folder that is a process's working directory.
 // A working directory that is gone cannot be told: the settings file is then looked for in
 // the working directory itself, where loading finds nothing and storing fails, rather than
 // in the root folder.
@@ -206,7 +211,7 @@ TEST_F(Form1Behaviour, RemovedWorkingDirectoryNeverPutsTheSettingsFileIntoTheRoo
 {
     ASSERT_FALSE(std::filesystem::exists("/GPSclock.ini")) << "left over from elsewhere";
     testsupport::PseudoTerminal pty;
-    map.map("COM1", pty.slavePath());
+    ports.map("COM1", pty.slavePath());
     std::optional<testsupport::TempFolder> gone(std::in_place);
     testsupport::WorkingDirectoryScope cwd(gone->path());
     gone.reset();
@@ -219,5 +224,6 @@ TEST_F(Form1Behaviour, RemovedWorkingDirectoryNeverPutsTheSettingsFileIntoTheRoo
     EXPECT_THROW(form.FormClose(), solvane_nl::ComPortError);
     EXPECT_FALSE(std::filesystem::exists("/GPSclock.ini"));
 }
+#endif
 
 }  // namespace

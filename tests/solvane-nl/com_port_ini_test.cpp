@@ -1,10 +1,9 @@
 #include "solvane-nl/com_port_ini.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -12,9 +11,15 @@
 #include "platform/settings/text_codec.h"
 #include "solvane-nl/com_port_error.h"
 #include "tests/support/legend_name.h"
-#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/utf16le.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/other_users.h"
+#endif
 
 namespace {
 
@@ -173,7 +178,7 @@ TEST(LoadComPortSettings, MissingFileKeepsEverySetting)
 TEST(LoadComPortSettings, UnreadableFileFails)
 {
     TempFolder folder;
-    ASSERT_EQ(::mkdir(folder.file("GPSclock.ini").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("GPSclock.ini")));
     try {
         LoadComPortSettings(folder.file("GPSclock.ini"), current());
         FAIL() << "no error";
@@ -300,7 +305,7 @@ TEST(StoreComPortSettings, FailureChangesNothingOnDisk)
 {
     TempFolder folder;
     writeBytes(folder.file("plain"), "x");
-    ASSERT_EQ(::mkdir(folder.file("dir.ini").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("dir.ini")));
     const auto namesBefore = folder.names();
     for (const std::string& path : {folder.file("none/GPSclock.ini"), folder.file("plain/GPSclock.ini"), folder.file("dir.ini")}) {
         try {
@@ -324,6 +329,10 @@ TEST(StoreComPortSettings, KeysBeforeAFailingWriteStayWritten)
     EXPECT_EQ(writes, 3);
     EXPECT_EQ(readBytes(path), "[ComPort]\r\nPort=COM4\r\nBaudRate=19200\r\n");
 }
+
+#ifndef _WIN32
+// Other users and file modes are Linux's here. (Windows' in-place save into a folder that
+// takes no new file: profile_file_tests.)
 
 // The user's own folder, whose file the user may write but where the user may create no file:
 // storing writes the file itself, so the window can be closed there.
@@ -393,5 +402,6 @@ TEST(StoreComPortSettings, AnotherUsersLinkInPlaceOfTheFileIsNotFollowed)
     EXPECT_EQ(readBytes(script), "[ComPort]\r\nPort=COM9\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
+#endif
 
 }  // namespace

@@ -15,9 +15,8 @@
 
 #include "solvane-nl/com_data_packet.h"
 #include "tests/solvane-nl/recording_packet.h"
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty.h"
-#include "tests/support/pty_port_map.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_receiver.h"
 
 namespace {
 
@@ -27,14 +26,25 @@ using solvane_nl::ComPortError;
 using solvane_nl::TComDataPacket;
 using solvane_nl::TComPort;
 
-// The Dutch port component as the window creates it (COM1, 4800 8N1), COM1 being a
-// pseudo-terminal reached through a port map, with a packet component bound to it. The
-// system's own ports are hidden from it, so no test touches a real device.
+// The port of this program: the one the window starts with on Linux; on Windows one of the
+// Wine harness's ports, of this program alone.
+#ifdef _WIN32
+constexpr int kPort = 11;
+#else
+constexpr int kPort = 1;
+#endif
+
+// The Dutch port component as the window creates it (4800 8N1), on the port of a test
+// receiver, with a packet component bound to it: on Linux a pseudo-terminal reached through a
+// port map that hides the system's own ports, on Windows a COM port of the Wine harness. No
+// test touches a real device.
 class ComPortTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        map.map("COM1", pty->slavePath());
+        if (!receiver->available())
+            GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+        port.SetPort(receiver->portName());
         port.OnAfterOpen = [this] { events.push_back("open"); };
         port.OnAfterClose = [this] { events.push_back("close"); };
         port.OnRxSignal = [this](bool lit) { events.push_back(lit ? "lit" : "dark"); };
@@ -68,11 +78,13 @@ protected:
         return "no error";
     }
 
-    termios2 line() const { return *testsupport::openLineSettings(pty->slavePath()); }
+#ifndef _WIN32
+    termios2 line() const { return *testsupport::openLineSettings(receiver->pty().slavePath()); }
+#endif
 
-    testsupport::PollSerialWatch loop;
-    testsupport::TemporaryPortMap map;
-    std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
+    testsupport::TestLoop loop;
+    testsupport::TestPorts map;
+    std::unique_ptr<testsupport::TestReceiver> receiver = std::make_unique<testsupport::TestReceiver>(map, kPort);
     solvane_nl_test::RecordingPacket packet;
     TComPort port{loop, map.directory()};
     std::vector<std::string> events;
@@ -80,6 +92,10 @@ protected:
     std::vector<std::string> packets;
 };
 
+#ifndef _WIN32
+// The line settings as the pseudo-terminal keeps them, Linux's open failures (a second opener
+// is refused on Linux only) and more ports than the one a program has under Wine: Linux's.
+// (Windows: solvane_nl_port_windows_tests.)
 TEST_F(ComPortTest, OpensWithTheSettingsItIsCreatedWith)
 {
     port.Open();
@@ -95,7 +111,7 @@ TEST_F(ComPortTest, OpensWithTheSettingsItIsCreatedWith)
     port.Close();
     port.Close();
     EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1);
 }
 
 TEST_F(ComPortTest, FailedOpenCarriesTheOsErrorNumberAndRaisesNothing)
@@ -133,7 +149,7 @@ TEST_F(ComPortTest, RefusedLineSettingsCloseTheDeviceAgain)
     });
     EXPECT_EQ(errorOf([&] { port.Open(); }), "SetCommState function failed (win error code: 22)");
     EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1);
     EXPECT_TRUE(events.empty());
 }
 
@@ -166,7 +182,7 @@ TEST_F(ComPortTest, NewPortNameReopensAnOpenPortAndOnlyRecordsOnAClosedOne)
     port.Open();
     port.SetPort("COM2");
     EXPECT_EQ(events, (std::vector<std::string>{"open", "close", "open"}));
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1);
     ASSERT_TRUE(second.write("$GPRMC,2\r\n$G"));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,2\r\n$G"});
@@ -235,18 +251,19 @@ TEST_F(ComPortTest, SettingsFileLoadsAsOneBatchAndStoresWhatIsHeld)
     EXPECT_NE(text.find("Port=COM2"), std::string::npos) << text;
     EXPECT_NE(text.find("BaudRate=9600"), std::string::npos) << text;
 }
+#endif
 
 TEST_F(ComPortTest, HandsReceivedBytesToThePacketWithoutNulBytes)
 {
     port.Open();
-    ASSERT_TRUE(pty->write("xx$GPRMC,1\0\0,2\r\n$GPGGA\r\n"s));
+    ASSERT_TRUE(receiver->write("xx$GPRMC,1\0\0,2\r\n$GPGGA\r\n"s));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,1,2\r\n$G"});
     EXPECT_TRUE(loop.runUntil([&] { return packet.received.size() == 22; }));
     EXPECT_EQ(packet.received, "xx$GPRMC,1,2\r\n$GPGGA\r\n");
 
     change([](auto& s) { s.DiscardNull = false; });
-    ASSERT_TRUE(pty->write("$GPRMC,\0\r\n$G"s));
+    ASSERT_TRUE(receiver->write("$GPRMC,\0\r\n$G"s));
     ASSERT_TRUE(receive(2));
     EXPECT_EQ(packets[1], "$GPRMC,\0\r\n$G"s);
 }
@@ -255,7 +272,7 @@ TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
 {
     port.Open();
     for (int sentence = 0; sentence < 3; ++sentence) {
-        ASSERT_TRUE(pty->write("$GPRMC,1\r\n$G"));
+        ASSERT_TRUE(receiver->write("$GPRMC,1\r\n$G"));
         ASSERT_TRUE(receive(sentence + 1));
     }
     loop.runUntil([&] { return !port.RxSignal(); });
@@ -265,7 +282,7 @@ TEST_F(ComPortTest, SignalIsLitWhileBytesWaitAndDarkOnceReadOut)
     for (std::size_t i = 0; i < signal.size(); ++i)
         EXPECT_EQ(signal[i], i % 2 == 0 ? "lit" : "dark") << i;
 
-    ASSERT_TRUE(pty->write("$GP"));
+    ASSERT_TRUE(receiver->write("$GP"));
     loop.runFor(50ms);
     port.Close();
     EXPECT_FALSE(port.RxSignal());
@@ -284,7 +301,7 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
     // A packet begun and never ended, then a megabyte without a stop text, as fast as the
     // pseudo-terminal takes it.
     const std::string burst = "$GPRMC," + std::string(1 << 20, 'x');
-    std::thread sender([&] { EXPECT_TRUE(pty->write(burst)); });
+    std::thread sender([&] { EXPECT_TRUE(receiver->write(burst)); });
     EXPECT_TRUE(loop.runUntil([&] { return packet.received.size() == burst.size(); }, 60s));
     sender.join();
     EXPECT_LE(packet.largestChunk, 1024u);
@@ -294,10 +311,13 @@ TEST_F(ComPortTest, ChunksStayWithinTheInputQueueSizeAndPendingTextBounded)
     EXPECT_LT(longestGap, 1000) << "the event loop went " << longestGap << " ms without a turn";
 }
 
+#ifndef _WIN32
+// On Windows a COM port of the harness serves no more once it has hung up: there, one report
+// of a vanished line is solvane_nl_port_windows_tests' last test.
 TEST_F(ComPortTest, VanishedLineClosesThePortReportsOnceAndOpensAgain)
 {
     port.Open();
-    pty->closeMaster();
+    receiver->hangUp();
     ASSERT_TRUE(loop.runUntil([&] { return !lost.empty(); }));
 
     timespec before {};
@@ -312,13 +332,13 @@ TEST_F(ComPortTest, VanishedLineClosesThePortReportsOnceAndOpensAgain)
     EXPECT_FALSE(port.Connected());
     EXPECT_LT(cpuSeconds, 0.25) << "no busy loop on a hung-up line";
 
-    pty = std::make_unique<testsupport::PseudoTerminal>();
-    map.map("COM1", pty->slavePath());
+    receiver = std::make_unique<testsupport::TestReceiver>(map, kPort);
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,again\r\n$G"));
+    ASSERT_TRUE(receiver->write("$GPRMC,again\r\n$G"));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(packets, std::vector<std::string>{"$GPRMC,again\r\n$G"});
 }
+#endif
 
 TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
 {
@@ -329,7 +349,7 @@ TEST_F(ComPortTest, FailingPacketHandlerDoesNotStopTheData)
     };
     port.Open();
     // One chunk, two packets: the second comes at once, not with the next chunk.
-    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$GPGGA\r\n$GPRMC,3\r\n$G"));
+    ASSERT_TRUE(receiver->write("$GPRMC,1\r\n$GPRMC,2\r\n$GPGGA\r\n$GPRMC,3\r\n$G"));
     ASSERT_TRUE(receive(2));
     loop.runFor(50ms);
     EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,3\r\n$G"}));
@@ -344,13 +364,13 @@ TEST_F(ComPortTest, NestedEventLoopInThePacketHandlerKeepsThePacketsInOrder)
         deepest = std::max(deepest, depth);
         packets.push_back(text);
         if (packets.size() == 1) {  // a modal box inside the handler, while more data comes in
-            EXPECT_TRUE(pty->write("$GPRMC,3\r\n$GPGGA\r\n"));
+            EXPECT_TRUE(receiver->write("$GPRMC,3\r\n$GPGGA\r\n"));
             loop.runFor(100ms);
         }
         --depth;
     };
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPGGA\r\n$GPRMC,2\r\n$GPGGA\r\n"));
+    ASSERT_TRUE(receiver->write("$GPRMC,1\r\n$GPGGA\r\n$GPRMC,2\r\n$GPGGA\r\n"));
     ASSERT_TRUE(receive(3));
     EXPECT_EQ(packets, (std::vector<std::string>{"$GPRMC,1\r\n$G", "$GPRMC,2\r\n$G", "$GPRMC,3\r\n$G"}));
     EXPECT_EQ(deepest, 1) << "the handler is not entered again";
@@ -359,15 +379,18 @@ TEST_F(ComPortTest, NestedEventLoopInThePacketHandlerKeepsThePacketsInOrder)
 TEST_F(ComPortTest, PacketHandlerMayDestroyThePort)
 {
     auto owned = std::make_unique<TComPort>(loop, map.directory());
+    owned->SetPort(receiver->portName());
     port.Close();
     owned->BindDataPacket(packet);
     packet.OnPacket = [&](const std::string&) { owned.reset(); };
     owned->Open();
-    ASSERT_TRUE(pty->write("$GPRMC,1\r\n$GPRMC,2\r\n$G"));
+    ASSERT_TRUE(receiver->write("$GPRMC,1\r\n$GPRMC,2\r\n$G"));
     EXPECT_TRUE(loop.runUntil([&] { return owned == nullptr; }));
     loop.runFor(50ms);
 }
 
+#ifndef _WIN32
+// Linux's port map (Windows' registry list: windows_serial_tests).
 TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)
 {
     map.map("COM10", "/dev/null");
@@ -382,5 +405,6 @@ TEST_F(ComPortTest, RegisteredPortsAreSortedWithoutRegardToCase)
     map.makeUnreadable();
     EXPECT_EQ(errorOf([&] { port.RegisteredPorts(); }), "Registry error (win error code: 40)");
 }
+#endif
 
 }  // namespace

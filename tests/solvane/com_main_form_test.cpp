@@ -8,10 +8,10 @@
 
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty_port_map.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_ports.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ protected:
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime;
-    testsupport::PollSerialWatch loop;
-    testsupport::TemporaryPortMap map;
+    testsupport::TestLoop loop;
+    testsupport::TestPorts ports;
     solvane::TForm1 form{controls, application, loop,
-                         {.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = map.directory()}};
+                         {.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = ports.directory()}};
 };
 
 // How ApplySettings sets the component up from the stored settings.

@@ -1,8 +1,6 @@
 #include "solvane/port_settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,9 +8,15 @@
 #include "platform/os/file_store.h"
 #include "platform/settings/text_codec.h"
 #include "tests/support/legend_name.h"
-#include "tests/support/other_users.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/utf16le.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/other_users.h"
+#endif
 
 namespace {
 
@@ -66,7 +70,7 @@ TEST(LoadPortSettings, NoFileGivesDefaultsAndTakesTheWorkingFolder)
 TEST(LoadPortSettings, UnreadableFileGivesDefaultsSilently)
 {
     TempFolder folder;
-    ASSERT_EQ(::mkdir(folder.file("GPSdata.ini").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("GPSdata.ini")));
     PortSettingsStore store;
     WorkingDirectoryScope cwd(folder.path());
     store.LoadPortSettings();
@@ -268,6 +272,8 @@ TEST(PortSettingsStore, EachWorkingFolderHasItsOwnFile)
     EXPECT_EQ(readBytes(second.path()), "[Port]\r\nPort=COM2\r\n");
 }
 
+#ifndef _WIN32
+// Linux only: Windows refuses to remove a folder that is a process's working directory.
 TEST(PortSettingsStore, RemovedWorkingFolderNamesNoOtherFile)
 {
     TempFolder parent;
@@ -289,6 +295,7 @@ TEST(PortSettingsStore, RemovedWorkingFolderNamesNoOtherFile)
     }
     EXPECT_EQ(std::filesystem::exists("/GPSdata.ini"), rootFileBefore) << "nothing written at the root";
 }
+#endif
 
 struct FailureCase {
     const char* legend;
@@ -304,7 +311,7 @@ TEST_P(SavePortSettingsFailure, ReportsThePathAndChangesNothing)
 {
     TempFolder parent;
     const std::string folder = parent.file("work");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     PortSettingsStore store;
     {
         WorkingDirectoryScope cwd(folder);
@@ -319,21 +326,23 @@ TEST_P(SavePortSettingsFailure, ReportsThePathAndChangesNothing)
         store.SavePortSettings(true);
         FAIL() << "no error";
     } catch (const solvane::EIniFileException& e) {
-        EXPECT_STREQ(e.what(), ("Unable to write to " + folder + "/GPSdata.ini").c_str());
+        // The folder as the system names it: with backslashes on Windows.
+        const std::string file = (std::filesystem::path(folder) / "GPSdata.ini").make_preferred().string();
+        EXPECT_STREQ(e.what(), ("Unable to write to " + file).c_str());
     }
     EXPECT_EQ(store.PortSettings, expected) << "fields keep what the caller set; SaveTime its old value";
     EXPECT_EQ(parent.names(), namesBefore);
 }
 
 const FailureCase kFailureCases[] = {
-    {"folder removed", [](const std::string& folder) { ::rmdir(folder.c_str()); }},
+    {"folder removed", [](const std::string& folder) { std::filesystem::remove(folder); }},
     {"folder replaced by a file",
      [](const std::string& folder) {
-         ::rmdir(folder.c_str());
+         std::filesystem::remove(folder);
          writeBytes(folder, "x");
      }},
     {"settings file is a directory",
-     [](const std::string& folder) { ::mkdir((folder + "/GPSdata.ini").c_str(), 0755); }},
+     [](const std::string& folder) { std::filesystem::create_directory(folder + "/GPSdata.ini"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavePortSettingsFailure, testing::ValuesIn(kFailureCases), testsupport::LegendName());
@@ -357,6 +366,10 @@ TEST(SavePortSettings, FailingWriteEndsTheSaveThere)
                 << "failing write " << failing << ", section " << keys[k];
     }
 }
+
+#ifndef _WIN32
+// Other users and file modes are Linux's here. (Windows' in-place save into a folder that
+// takes no new file: profile_file_tests.)
 
 // The user's own folder, whose file the user may write but where the user may create no file:
 // saving writes the file itself.
@@ -429,5 +442,6 @@ TEST(PortSettingsStore, AnotherUsersLinkInPlaceOfTheFileIsNotFollowed)
     EXPECT_EQ(readBytes(script), "[Port]\r\nPort=COM9\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
+#endif
 
 }  // namespace

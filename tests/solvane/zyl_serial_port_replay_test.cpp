@@ -9,26 +9,33 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty.h"
-#include "tests/support/pty_port_map.h"
 #include "tests/support/pty_replay.h"
 #include "tests/support/reference_line_cutter.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_receiver.h"
 
 namespace {
 
 using solvane::TCommPort;
 using solvane::TZylSerialPort;
 
-// Sends a stream through a pseudo-terminal to the component on COM7 and collects the lines
+// The port of this program. On Windows one of the Wine harness's ports, of this program alone.
+#ifdef _WIN32
+constexpr int kPort = 10;
+#else
+constexpr int kPort = 7;
+#endif
+
+// Sends a stream through a test receiver to the component on its port and collects the lines
 // its events give. The stream is sent from a thread of its own while the event loop reads,
 // as a receiver sends regardless of the window.
 class ZylSerialPortReplay : public testing::Test {
 protected:
     void SetUp() override
     {
-        map.map("COM7", pty.slavePath());
-        port.Port = TCommPort(7);
+        if (!receiver.available())
+            GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+        port.Port = TCommPort(kPort);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string&) {
             lines.push_back(sender.ReadStringLine());
         };
@@ -38,7 +45,7 @@ protected:
     // The longest time in milliseconds between two turns of the event loop.
     long long replay(const std::string& stream, std::size_t expectedLines)
     {
-        std::thread sender([&] { sent = pty.write(stream, std::chrono::seconds(60)); });
+        std::thread sender([&] { sent = receiver.write(stream); });
         auto lastTurn = std::chrono::steady_clock::now();
         std::chrono::steady_clock::duration longestGap{};
         loop.onTurn = [&] {
@@ -52,9 +59,9 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count();
     }
 
-    testsupport::PollSerialWatch loop;
-    testsupport::TemporaryPortMap map;
-    testsupport::PseudoTerminal pty;
+    testsupport::TestLoop loop;
+    testsupport::TestPorts map;
+    testsupport::TestReceiver receiver{map, kPort};
     TZylSerialPort port{loop, map.directory()};
     std::vector<std::string> lines;
     bool sent = false;

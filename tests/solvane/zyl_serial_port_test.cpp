@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty.h"
-#include "tests/support/pty_port_map.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_receiver.h"
 
 namespace {
 
@@ -21,14 +20,23 @@ using solvane::EZylSerialPortException;
 using solvane::TCommPort;
 using solvane::TZylSerialPort;
 
-// The English component on COM7, a pseudo-terminal reached through a port map. The system's
-// own ports are hidden from it, so no test touches a real device.
+// The port of this program. On Windows one of the Wine harness's ports, of this program alone.
+#ifdef _WIN32
+constexpr int kPort = 10;
+#else
+constexpr int kPort = 7;
+#endif
+
+// The English component on the port of a test receiver: on Linux a pseudo-terminal reached
+// through a port map that hides the system's own ports, on Windows a COM port of the Wine
+// harness. No test touches a real device.
 class ZylSerialPortTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        map.map("COM7", pty->slavePath());
-        port.Port = TCommPort(7);
+        if (!receiver->available())
+            GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+        port.Port = TCommPort(kPort);
         port.OnReceive = [this](TZylSerialPort& sender, const std::string& buffer) {
             EXPECT_TRUE(buffer.empty());
             lines.push_back(sender.ReadStringLine());
@@ -53,14 +61,16 @@ protected:
         return "opened";
     }
 
-    testsupport::PollSerialWatch loop;
-    testsupport::TemporaryPortMap map;
-    std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();
+    testsupport::TestLoop loop;
+    testsupport::TestPorts map;
+    std::unique_ptr<testsupport::TestReceiver> receiver = std::make_unique<testsupport::TestReceiver>(map, kPort);
     TZylSerialPort port{loop, map.directory()};
     std::vector<std::string> lines;
     std::vector<std::string> lost;
 };
 
+#ifndef _WIN32
+// The line settings as the pseudo-terminal keeps them (Windows: solvane_serial_windows_tests).
 TEST_F(ZylSerialPortTest, OpensWithTheLineSettingsWrittenToIt)
 {
     port.BaudRate = solvane::TBaudRate::br4800;
@@ -72,7 +82,7 @@ TEST_F(ZylSerialPortTest, OpensWithTheLineSettingsWrittenToIt)
     port.Open();
     ASSERT_TRUE(port.Active());
 
-    const termios2 t = *testsupport::openLineSettings(pty->slavePath());
+    const termios2 t = *testsupport::openLineSettings(receiver->pty().slavePath());
     EXPECT_EQ(t.c_ospeed, 4800u);
     // A pseudo-terminal forces 8 data bits and clears the parity enable; what it keeps shows
     // space parity and two stop bits.
@@ -85,8 +95,9 @@ TEST_F(ZylSerialPortTest, CustomRateOpensAtTheComponentsCustomValue)
 {
     port.BaudRate = solvane::IntToBaudRate(4801);
     port.Open();
-    EXPECT_EQ(testsupport::openLineSettings(pty->slavePath())->c_ospeed, 9600u);
+    EXPECT_EQ(testsupport::openLineSettings(receiver->pty().slavePath())->c_ospeed, 9600u);
 }
+#endif
 
 TEST_F(ZylSerialPortTest, RaisesOneEventPerLineAndKeepsTheTailForTheNext)
 {
@@ -96,12 +107,12 @@ TEST_F(ZylSerialPortTest, RaisesOneEventPerLineAndKeepsTheTailForTheNext)
         secondReads += !sender.ReadStringLine().empty();
     };
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,1\r\n\r\n$GPGGA,2\r\n$GPR"));
+    ASSERT_TRUE(receiver->write("$GPRMC,1\r\n\r\n$GPGGA,2\r\n$GPR"));
     ASSERT_TRUE(receive(3));
     loop.runFor(50ms);
     EXPECT_EQ(lines, (std::vector<std::string>{"$GPRMC,1", "", "$GPGGA,2"}));
 
-    ASSERT_TRUE(pty->write("MC,3\r\n"));
+    ASSERT_TRUE(receiver->write("MC,3\r\n"));
     ASSERT_TRUE(receive(4));
     EXPECT_EQ(lines.back(), "$GPRMC,3");
     EXPECT_EQ(secondReads, 0) << "a line is given once";
@@ -115,7 +126,7 @@ TEST_F(ZylSerialPortTest, LoneLineFeedsNeverEndALineButEveryThousandCharactersGi
     while (lfOnly.size() < 2500)
         lfOnly += "$GPRMC,120000\n";
     lfOnly.resize(2500);
-    ASSERT_TRUE(pty->write(lfOnly + "\r\n"));
+    ASSERT_TRUE(receiver->write(lfOnly + "\r\n"));
     ASSERT_TRUE(receive(3));
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "");
@@ -125,20 +136,28 @@ TEST_F(ZylSerialPortTest, LoneLineFeedsNeverEndALineButEveryThousandCharactersGi
 TEST_F(ZylSerialPortTest, StallMidLineLeavesTheEventLoopRunningAndTheLineWhole)
 {
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,12"));
+    ASSERT_TRUE(receiver->write("$GPRMC,12"));
     int turns = 0;
     loop.onTurn = [&] { ++turns; };
     loop.runFor(300ms);
     // A read that waited for the line's end would hold the loop in one turn; a few turns show
-    // it going round without making the count depend on how busy the machine is.
+    // it going round without making the count depend on how busy the machine is. (The Win32
+    // loop wakes only for something to do: there, runFor's own timer coming through shows it.)
+#ifdef _WIN32
+    EXPECT_GE(turns, 2) << "the window's events keep being handled";
+#else
     EXPECT_GE(turns, 3) << "the window's events keep being handled";
+#endif
     EXPECT_TRUE(lines.empty());
 
-    ASSERT_TRUE(pty->write("3456\r\n$GPGGA\r\n"));
+    ASSERT_TRUE(receiver->write("3456\r\n$GPGGA\r\n"));
     ASSERT_TRUE(receive(2));
     EXPECT_EQ(lines, (std::vector<std::string>{"$GPRMC,123456", "$GPGGA"}));
 }
 
+#ifndef _WIN32
+// Linux's failures, through entries of the port map; a second opener is refused on Linux
+// only. (Windows: a missing port in solvane_serial_windows_tests.)
 TEST_F(ZylSerialPortTest, FailedOpenNamesTheDeviceAndTheSystemsMessage)
 {
     const std::string notADevice = map.root() + "/GPSdata.ini";
@@ -165,6 +184,7 @@ TEST_F(ZylSerialPortTest, FailedOpenNamesTheDeviceAndTheSystemsMessage)
         EXPECT_FALSE(other.Active()) << c.legend;
     }
 }
+#endif
 
 TEST_F(ZylSerialPortTest, NoPortOpensNothingAndReportsNothing)
 {
@@ -173,30 +193,37 @@ TEST_F(ZylSerialPortTest, NoPortOpensNothingAndReportsNothing)
     EXPECT_FALSE(port.Active());
     port.Close();
     port.Close();
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
+#ifndef _WIN32
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1);
+#endif
 }
 
 TEST_F(ZylSerialPortTest, CloseStopsTheEventsAndForgetsTheLineBegun)
 {
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,1"));
+    ASSERT_TRUE(receiver->write("$GPRMC,1"));
     loop.runFor(50ms);
     port.Close();
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1);
-    ASSERT_TRUE(pty->write("\r\n"));
+#ifndef _WIN32
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1);
+#endif
+    ASSERT_TRUE(receiver->write("\r\n"));
     loop.runFor(50ms);
     EXPECT_TRUE(lines.empty());
 
     port.Open();
-    ASSERT_TRUE(pty->write("$GPGGA\r\n"));
+    ASSERT_TRUE(receiver->write("$GPGGA\r\n"));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(lines, std::vector<std::string>{"$GPGGA"});
 }
 
+#ifndef _WIN32
+// On Windows a COM port of the harness serves no more once it has hung up: there, one report
+// of a vanished line is solvane_serial_windows_tests' last test.
 TEST_F(ZylSerialPortTest, VanishedLineIsReportedOnceWithoutSpinningAndThePortOpensAgain)
 {
     port.Open();
-    pty->closeMaster();
+    receiver->hangUp();
     ASSERT_TRUE(loop.runUntil([&] { return !lost.empty(); }));
 
     timespec before {};
@@ -208,17 +235,17 @@ TEST_F(ZylSerialPortTest, VanishedLineIsReportedOnceWithoutSpinningAndThePortOpe
 
     EXPECT_EQ(lost, std::vector<std::string>{"Connection to COM7 lost . Input/output error"});
     EXPECT_FALSE(port.Active());
-    EXPECT_EQ(testsupport::openDescriptorOf(pty->slavePath()), -1) << "the device is released";
+    EXPECT_EQ(testsupport::openDescriptorOf(receiver->pty().slavePath()), -1) << "the device is released";
     EXPECT_LT(cpuSeconds, 0.25) << "no busy loop on a hung-up line";
 
-    pty = std::make_unique<testsupport::PseudoTerminal>();
-    map.map("COM7", pty->slavePath());
+    receiver = std::make_unique<testsupport::TestReceiver>(map, kPort);
     port.Open();
-    ASSERT_TRUE(pty->write("$GPRMC,again\r\n"));
+    ASSERT_TRUE(receiver->write("$GPRMC,again\r\n"));
     ASSERT_TRUE(receive(1));
     EXPECT_EQ(lines, std::vector<std::string>{"$GPRMC,again"});
     EXPECT_EQ(lost.size(), 1u);
 }
+#endif
 
 TEST_F(ZylSerialPortTest, FailingHandlerCostsItsOwnLineOnly)
 {
@@ -228,9 +255,9 @@ TEST_F(ZylSerialPortTest, FailingHandlerCostsItsOwnLineOnly)
             throw std::runtime_error("'2094/13/23 99:61:62.0' is not a valid date and time");
     };
     port.Open();
-    ASSERT_TRUE(pty->write("first\r\nsecond\r\n"));
+    ASSERT_TRUE(receiver->write("first\r\nsecond\r\n"));
     ASSERT_TRUE(receive(2));
-    ASSERT_TRUE(pty->write("third\r\n"));
+    ASSERT_TRUE(receiver->write("third\r\n"));
     ASSERT_TRUE(receive(3));
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
 }
@@ -244,13 +271,13 @@ TEST_F(ZylSerialPortTest, NestedEventLoopInTheHandlerKeepsTheLinesInOrder)
         deepest = std::max(deepest, depth);
         lines.push_back(sender.ReadStringLine());
         if (lines.size() == 1) {  // a modal box inside the handler, while more lines come in
-            EXPECT_TRUE(pty->write("three\r\nfour\r\n"));
+            EXPECT_TRUE(receiver->write("three\r\nfour\r\n"));
             loop.runFor(100ms);
         }
         --depth;
     };
     port.Open();
-    ASSERT_TRUE(pty->write("one\r\ntwo\r\n"));
+    ASSERT_TRUE(receiver->write("one\r\ntwo\r\n"));
     ASSERT_TRUE(receive(4));
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_EQ(deepest, 1) << "the handler is not entered again";
@@ -263,20 +290,22 @@ TEST_F(ZylSerialPortTest, HandlerMayCloseOrDestroyTheComponent)
         sender.Close();
     };
     port.Open();
-    ASSERT_TRUE(pty->write("one\r\ntwo\r\nthree\r\n"));
+    ASSERT_TRUE(receiver->write("one\r\ntwo\r\nthree\r\n"));
     ASSERT_TRUE(receive(1));
     loop.runFor(50ms);
     EXPECT_EQ(lines, std::vector<std::string>{"one"}) << "lines after the close are dropped";
 
     auto owned = std::make_unique<TZylSerialPort>(loop, map.directory());
-    owned->Port = TCommPort(7);
+    owned->Port = TCommPort(kPort);
     owned->OnReceive = [&](TZylSerialPort&, const std::string&) { owned.reset(); };
     owned->Open();
-    ASSERT_TRUE(pty->write("a\r\nb\r\n"));
+    ASSERT_TRUE(receiver->write("a\r\nb\r\n"));
     EXPECT_TRUE(loop.runUntil([&] { return owned == nullptr; }));
     loop.runFor(50ms);
 }
 
+#ifndef _WIN32
+// Linux's port map (Windows' registry list: windows_serial_tests).
 TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBit)
 {
     map.map("COM10", "/dev/null");
@@ -291,5 +320,6 @@ TEST_F(ZylSerialPortTest, ExistingPortsAreTheComNamesOfThePortMapPlusTheCustomBi
     map.makeUnreadable();
     EXPECT_TRUE(port.GetExistingCommPorts().none());
 }
+#endif
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/legend_name.h"
-#include "tests/support/poll_serial_watch.h"
-#include "tests/support/pty_port_map.h"
+#include "tests/support/test_loop.h"
+#include "tests/support/test_ports.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringToCommPort, testing::Values(
 
 TEST(CommPortToString, NamesComPortsTheCustomPortAndNoPort)
 {
-    testsupport::PollSerialWatch loop;
-    const testsupport::TemporaryPortMap map;
+    testsupport::TestLoop loop;
+    const testsupport::TestPorts map;
     TZylSerialPort port(loop, map.directory());
     EXPECT_EQ(port.CommPortToString(TCommPort(3)), "COM3");
     EXPECT_EQ(port.CommPortToString(TCommPort::spCOM254), "COM254");

@@ -17,6 +17,8 @@ namespace testsupport {
 //   COM7         solvane_serial_windows_tests
 //   COM8         solvane_nl_port_windows_tests
 //   COM9         event_loop_tests
+//   COM10        solvane_serial_tests
+//   COM11        solvane_nl_port_tests
 // A port's pipe is opened at the first write and stays open until hangUp() or the end of the
 // program (closing it ends the port's pseudo-terminal, and the next one takes a moment to
 // come); after hangUp() the port serves no more in that program.
