@@ -9,6 +9,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/own_window.h"
 
 namespace solvane_nl {
 
@@ -69,7 +70,8 @@ ComSetupFrm::ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win3
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &ComSetupFrm::procedure;
+    windowClass.lpfnWndProc =
+        &platform::win32::windowProcedure<ComSetupFrm, &ComSetupFrm::window_, &ComSetupFrm::onMessage>;
     windowClass.hInstance = application_.programInstance();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -217,18 +219,6 @@ void ComSetupFrm::close(bool accepted)
     closed_ = true;
 }
 
-LRESULT CALLBACK ComSetupFrm::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<ComSetupFrm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    if (auto* self = reinterpret_cast<ComSetupFrm*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-        return self->onMessage(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -246,8 +236,7 @@ LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         // The focus comes back to where it was when the user returns to the dialog.
         if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus))
-                focus_ = focus;
+            platform::win32::rememberFocus(window_, focus_);
         } else if (focus_ != nullptr && IsWindow(focus_)) {
             SetFocus(focus_);
         }
@@ -255,9 +244,7 @@ LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED: {
         builder_->rescale(HIWORD(wParam));
         placeLists();
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        platform::win32::moveToSuggested(window_, lParam);
         return 0;
     }
     case WM_CLOSE:

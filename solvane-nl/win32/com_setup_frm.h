@@ -61,7 +61,6 @@ public:
     SetupChoices picked() const;
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool keyboard(MSG& message);
     HWND createList(int id, platform::win32::Place place);

@@ -91,7 +91,6 @@ public:
     void flushTexts() { texts_.flush(); }
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void buildControls();
     void fitHeading();

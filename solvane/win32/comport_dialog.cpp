@@ -7,6 +7,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/own_window.h"
 
 namespace solvane {
 
@@ -39,7 +40,8 @@ ComportDialog::ComportDialog(HWND mainWindow, TForm1& mainForm, platform::win32:
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &ComportDialog::procedure;
+    windowClass.lpfnWndProc =
+        &platform::win32::windowProcedure<ComportDialog, &ComportDialog::window_, &ComportDialog::onMessage>;
     windowClass.hInstance = application_.programInstance();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -151,18 +153,6 @@ void ComportDialog::select()
     close(Result::Ok);
 }
 
-LRESULT CALLBACK ComportDialog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<ComportDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    if (auto* self = reinterpret_cast<ComportDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-        return self->onMessage(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT ComportDialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -182,9 +172,7 @@ LRESULT ComportDialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DPICHANGED: {
         builder_->rescale(HIWORD(wParam));
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        platform::win32::moveToSuggested(window_, lParam);
         return 0;
     }
     case WM_CLOSE:

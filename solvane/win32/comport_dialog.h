@@ -64,7 +64,6 @@ public:
     HWND control(int id) const { return GetDlgItem(window_, id); }
 
 private:
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool keyboard(MSG& message);
     void select();

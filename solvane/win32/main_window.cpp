@@ -5,6 +5,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/own_window.h"
 #include "solvane/win32/comport_dialog.h"
 #include "timesync/shared_texts.h"
 
@@ -46,7 +47,8 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &MainWindow::procedure;
+    windowClass.lpfnWndProc =
+        &platform::win32::windowProcedure<MainWindow, &MainWindow::window_, &MainWindow::onMessage>;
     windowClass.hInstance = application_.programInstance();
     windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -163,18 +165,6 @@ void MainWindow::sizeAndCentre()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->window_ = window;
-    }
-    if (auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
-        return self->onMessage(message, wParam, lParam);
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (builder_)
@@ -187,8 +177,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             // The focus comes back to where it was when the user returns.
-            if (HWND focus = GetFocus(); focus != nullptr && IsChild(window_, focus))
-                focus_ = focus;
+            platform::win32::rememberFocus(window_, focus_);
             return 0;
         }
         if (focus_ != nullptr && IsWindow(focus_) && IsWindowEnabled(focus_))
@@ -215,9 +204,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DPICHANGED: {
         builder_->rescale(HIWORD(wParam));
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        platform::win32::moveToSuggested(window_, lParam);
         return 0;
     }
     case WM_CLOSE:

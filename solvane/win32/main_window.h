@@ -73,7 +73,6 @@ public:
 private:
     class Services;
 
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void buildControls();
     void buildMenu();
