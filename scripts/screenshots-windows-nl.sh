@@ -24,6 +24,7 @@ if [ "${SOLVANE_IN_WINE_NAMESPACE:-}" != 1 ]; then
 fi
 
 source "$root/scripts/wine-common.sh"
+source "$root/scripts/wine-session.sh"
 require_user_namespace
 # The serial devices of this machine are out of reach of anything started here.
 for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
@@ -31,11 +32,8 @@ for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
 done
 
 work=$(mktemp -d)
-pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_started_processes
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }

@@ -11,6 +11,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/wine-common.sh"
+source "$repo/scripts/wine-session.sh"
 build="$repo/build/windows"
 out="$repo/docs/screenshots"
 
@@ -30,11 +31,8 @@ for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
   [ -e "$device" ] && mount --bind /dev/null "$device"
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/solvane-screenshots.XXXXXX")
-pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_started_processes
   timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true  # the prefix's server ends with its programs
   rm -rf "$work"
 }
@@ -50,17 +48,12 @@ mkdir -p "$work/folder"
 printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
   >"$work/folder/GPSdata.ini"
 
-mkfifo "$work/feed"
-exec {feed}<>"$work/feed"
-socat -u "OPEN:$work/feed" "PTY,link=$WINEPREFIX/dosdevices/com11,raw,echo=0" 2>"$work/socat.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -L "$WINEPREFIX/dosdevices/com11" ] && break; sleep 0.1; done
+start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com11" "$work/socat.log" || true
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$display_fd" number || { cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number" TZ=UTC
+if ! start_display 800x600x24 "$work/xvfb.log"; then
+  cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1
+fi
+export TZ=UTC
 
 (cd "$work/folder" && exec "$WINE" "$build/solvane.exe") >"$work/solvane.log" 2>&1 &
 pids+=($!)

@@ -10,15 +10,13 @@ program="$1" probe="$2" nmea="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 scripts="$here/../../../scripts"
 source "$scripts/wine-common.sh"
+source "$scripts/wine-session.sh"
 require_user_namespace
 [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/.solvane-ready" ] || { echo "no prepared Wine prefix" >&2; exit 2; }
 
 work="$(mktemp -d)"
-pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_started_processes
   rm -f "$WINEPREFIX/dosdevices/com11"
   rm -rf "$work"
 }
@@ -31,18 +29,10 @@ printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop
   >"$work/folder/GPSdata.ini"
 
 # COM11: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-mkfifo "$work/feed"
-exec {feed}<>"$work/feed"
-socat -u "OPEN:$work/feed" "PTY,link=$WINEPREFIX/dosdevices/com11,raw,echo=0" 2>"$work/socat.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -L "$WINEPREFIX/dosdevices/com11" ] && break; sleep 0.1; done
-[ -L "$WINEPREFIX/dosdevices/com11" ] || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
+start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com11" "$work/socat.log" \
+  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 30 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$number"
+start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export TZ=UTC
 
 (cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
