@@ -1,6 +1,5 @@
 #include "solvane-nl/win32/com_setup_frm.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -113,24 +112,7 @@ ComSetupFrm::ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win3
     b.button(window_, IDCANCEL, "Cancel", {142, 212, 75, 25});
 
     // The client area of the design, centred over the owner and kept on its screen.
-    RECT frame{0, 0, b.scaled(kClientWidth), b.scaled(kClientHeight)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner_ != nullptr)
-        GetWindowRect(owner_, &over);
-    int left = over.left + (over.right - over.left - width) / 2;
-    int top = over.top + (over.bottom - over.top - height) / 2;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        left = std::max<int>(work.left, std::min<int>(left, work.right - width));
-        top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
-    }
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    platform::win32::centreOver(window_, owner_, b.scaled(kClientWidth), b.scaled(kClientHeight));
 
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
@@ -139,10 +121,7 @@ ComSetupFrm::~ComSetupFrm()
 {
     *alive_ = false;
     loop_.removeMessageFilter(window_);
-    if (IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    platform::win32::destroyOwnWindow(window_);
 }
 
 void ComSetupFrm::setShownHook(std::function<void(ComSetupFrm&)> hook)

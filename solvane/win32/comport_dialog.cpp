@@ -1,7 +1,5 @@
 #include "solvane/win32/comport_dialog.h"
 
-#include <algorithm>
-
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
@@ -77,24 +75,7 @@ ComportDialog::ComportDialog(HWND mainWindow, TForm1& mainForm, platform::win32:
     b.setToolTip(CheckBox1, "For GPS units with faulty date in $GPRMC");
 
     // The client area of the design, centred over the main window and kept on its screen.
-    RECT frame{0, 0, b.scaled(kClientWidth), b.scaled(kClientHeight)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (mainWindow_ != nullptr)
-        GetWindowRect(mainWindow_, &over);
-    int left = over.left + (over.right - over.left - width) / 2;
-    int top = over.top + (over.bottom - over.top - height) / 2;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        left = std::max<int>(work.left, std::min<int>(left, work.right - width));
-        top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
-    }
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    platform::win32::centreOver(window_, mainWindow_, b.scaled(kClientWidth), b.scaled(kClientHeight));
 
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
@@ -103,10 +84,7 @@ ComportDialog::~ComportDialog()
 {
     *alive_ = false;
     loop_.removeMessageFilter(window_);
-    if (IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    platform::win32::destroyOwnWindow(window_);
 }
 
 void ComportDialog::setShownHook(std::function<void(ComportDialog&)> hook)

@@ -84,10 +84,7 @@ MainWindow::~MainWindow()
 {
     form_.reset();  // closes the port while the controls exist
     loop_.removeMessageFilter(window_);
-    if (IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    platform::win32::destroyOwnWindow(window_);
 }
 
 HWND MainWindow::control(int id) const

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 // Plumbing shared by every top-level window and dialog of ours: the window procedure that
-// routes each message to the object that created the window, keeping the focus across a
-// deactivation, and following the move the system suggests when the screen resolution changes.
+// routes each message to the object that created the window, its destruction, keeping the
+// focus across a deactivation, placing a dialog over its owner, and following the move the
+// system suggests when the screen resolution changes.
 namespace platform::win32 {
 
 // The window procedure for a class of ours: the object passed as CreateWindowExW's last
@@ -23,12 +26,46 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Destroys the window, if it is still there, once parted from its object: the messages of its
+// destruction go to the default procedure, not to an object that is going away.
+inline void destroyOwnWindow(HWND window)
+{
+    if (IsWindow(window)) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+}
+
 // On leaving the window: notes in focus the control of the window that has the focus, if any,
 // so that it can get the focus back when the user returns.
 inline void rememberFocus(HWND window, HWND& focus)
 {
     if (HWND now = GetFocus(); now != nullptr && IsChild(window, now))
         focus = now;
+}
+
+// Sizes the window for a client area of the given size and centres it over `over` (the whole
+// screen when there is none), kept within the work area of that screen.
+inline void centreOver(HWND window, HWND over, int clientWidth, int clientHeight)
+{
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (over != nullptr)
+        GetWindowRect(over, &area);
+    int left = area.left + (area.right - area.left - width) / 2;
+    int top = area.top + (area.bottom - area.top - height) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        left = std::max<int>(work.left, std::min<int>(left, work.right - width));
+        top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
+    }
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // WM_DPICHANGED: moves and sizes the window to the rectangle the system suggests (lParam).
