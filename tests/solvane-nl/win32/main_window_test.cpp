@@ -21,31 +21,17 @@
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32_window_driver.h"
 
 namespace {
 
 using platform::win32::MessageBoxRequest;
+using testsupport::NoPorts;
+using testsupport::textOf;
 using solvane_nl::ComSetupFrm;
 using solvane_nl::MainWindow;
 
 constexpr char kTitle[] = "TComPort ver. 2.10 example";
-
-std::string textOf(HWND control)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    return platform::utf8FromWide(text);
-}
-
-// A port directory with no ports: nothing a test does reaches a device.
-class NoPorts : public platform::PortDirectory {
-public:
-    std::optional<std::string> devicePath(std::string_view name) const override
-    {
-        return "\\\\.\\solvane-test-no-such-device-" + std::string(name);
-    }
-    platform::PortListing portNames() const override { return {}; }
-};
 
 // A "$GPRMC" packet as the packet component hands it over: the sentence, its line end and
 // the "$G" of the next sentence.
@@ -97,11 +83,7 @@ protected:
     // Serves the loop until `done`, at most `milliseconds`.
     bool runUntil(const std::function<bool()>& done, ULONGLONG milliseconds = 5000)
     {
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);  // the loop wakes to check `done`
-        loop.runUntil([&] { return done() || GetTickCount64() > end; });
-        KillTimer(nullptr, timer);
-        return done();
+        return testsupport::serveUntil(loop, done, milliseconds, 10);  // the loop wakes to check `done`
     }
 
     // Serves the loop a moment: the keys posted go through.
@@ -120,13 +102,7 @@ protected:
 
     // A key pressed and released on `focus`, the control that has the focus, through the
     // event loop.
-    static void press(HWND focus, WPARAM key)
-    {
-        PostMessageW(focus, WM_KEYDOWN, key, 1);
-        if (key == VK_RETURN || key == VK_ESCAPE)
-            PostMessageW(focus, WM_CHAR, key, 1);
-        PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
-    }
+    static void press(HWND focus, WPARAM key) { testsupport::postKey(focus, key); }
 
     // Whether, once `window` is the active window again, `control` has the focus. Other
     // programs on the display may take the activation meanwhile: it is asked for again until

@@ -19,31 +19,17 @@
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32_window_driver.h"
 
 namespace {
 
 using platform::win32::MessageBoxRequest;
+using testsupport::NoPorts;
+using testsupport::textOf;
 using solvane::ComportDialog;
 using solvane::MainWindow;
 
 constexpr char kTitle[] = "TComPort ver. 2.10 example";
-
-std::string textOf(HWND control)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(control, text, 512);
-    return platform::utf8FromWide(text);
-}
-
-// A port directory with no ports: nothing a test does reaches a device.
-class NoPorts : public platform::PortDirectory {
-public:
-    std::optional<std::string> devicePath(std::string_view name) const override
-    {
-        return "\\\\.\\solvane-test-no-such-device-" + std::string(name);
-    }
-    platform::PortListing portNames() const override { return {}; }
-};
 
 class Win32MainWindowTest : public testing::Test {
 protected:
@@ -76,11 +62,7 @@ protected:
     // Serves the loop until `done`, at most `milliseconds`.
     bool runUntil(const std::function<bool()>& done, ULONGLONG milliseconds = 5000)
     {
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);  // the loop wakes to check `done`
-        loop.runUntil([&] { return done() || GetTickCount64() > end; });
-        KillTimer(nullptr, timer);
-        return done();
+        return testsupport::serveUntil(loop, done, milliseconds, 20);  // the loop wakes to check `done`
     }
 
     // Serves the loop a moment: the keys posted go through.
@@ -92,14 +74,7 @@ protected:
     void click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
     // A key pressed and released on the focused control, through the event loop.
-    static void press(WPARAM key)
-    {
-        HWND focus = GetFocus();
-        PostMessageW(focus, WM_KEYDOWN, key, 1);
-        if (key == VK_RETURN || key == VK_ESCAPE)
-            PostMessageW(focus, WM_CHAR, key, 1);
-        PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
-    }
+    static void press(WPARAM key) { testsupport::postKey(GetFocus(), key); }
 
     // Opens the Comport dialog from the menu and runs `action` once the dialog is up and its
     // activation has filled it; the action must close it. Returns once the dialog is gone.
