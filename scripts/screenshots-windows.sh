@@ -33,16 +33,33 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/solvane-screenshots.XXXXXX")
 cleanup() {
   end_started_processes
-  timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true  # the prefix's server ends with its programs
+  # The prefix's server was started to stay: end it and its programs (this prefix's alone).
+  if [ -n "${WINEPREFIX:-}" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The display comes first, for every program of the prefix.
+if ! start_display 800x600x24 "$work/xvfb.log"; then
+  cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1
+fi
+export TZ=UTC
 
 export WINEPREFIX="$work/prefix"
 "$WINE" wineboot --init >/dev/null 2>&1
 remove_default_com_links
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 760x460 /f >/dev/null 2>&1
+# The desktop that wineboot's server made was not the named one: end that server (it serves
+# this prefix only) and start one for the rest of the run, whose first program makes the
+# desktop as set above. A starting server links the machine's serial devices as COM ports
+# again, so the links go once it runs.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+timeout 20 /usr/lib/wine/wineserver -w 2>/dev/null || true
+/usr/lib/wine/wineserver -p >/dev/null 2>&1
+"$WINE" cmd /c exit >/dev/null 2>&1
+remove_default_com_links
 
 mkdir -p "$work/folder"
 printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
@@ -50,10 +67,6 @@ printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop
 
 start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com11" "$work/socat.log" || true
 
-if ! start_display 800x600x24 "$work/xvfb.log"; then
-  cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1
-fi
-export TZ=UTC
 
 (cd "$work/folder" && exec "$WINE" "$build/solvane.exe") >"$work/solvane.log" 2>&1 &
 pids+=($!)
