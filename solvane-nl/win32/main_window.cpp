@@ -8,6 +8,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
 #include "solvane-nl/win32/com_led.h"
 #include "solvane-nl/win32/com_setup_frm.h"
@@ -22,15 +23,6 @@ constexpr platform::win32::Place kComLed6{328, 8, 25, 25};  // in Panel1
 constexpr platform::win32::Place kLabel3{110, 16, 207, 20};
 constexpr int kButtonSettingsLeft = 424;
 constexpr int kHeadingGap = 8;  // between the heading's end and the Config button
-
-std::string windowText(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied));
-    return platform::utf8FromWide(text);
-}
 
 // The width in device pixels of `text` in `font` at `dpi`, made as the form builder makes
 // its fonts.
@@ -266,13 +258,7 @@ void MainWindow::command(int id, int notification)
 
 bool MainWindow::keyboard(MSG& message)
 {
-    if (!IsWindow(window_) || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
-        return false;
-    // Enter and Esc do nothing here: the window has no default or cancel button.
-    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR)
-        && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
-        return true;
-    return IsDialogMessageW(window_, &message) != FALSE;
+    return platform::win32::takeMainWindowKeys(window_, message);
 }
 
 std::string MainWindow::text(Text control) const
@@ -280,9 +266,9 @@ std::string MainWindow::text(Text control) const
     if (const std::string* held = texts_.held(static_cast<int>(control)))
         return *held;
     switch (control) {
-    case Text::Edit1: return windowText(this->control(IdEdit1));
-    case Text::Edit_Data: return windowText(this->control(IdEdit_Data));
-    case Text::Edit2: return windowText(this->control(IdEdit2));
+    case Text::Edit1: return platform::win32::windowText(this->control(IdEdit1));
+    case Text::Edit_Data: return platform::win32::windowText(this->control(IdEdit_Data));
+    case Text::Edit2: return platform::win32::windowText(this->control(IdEdit2));
     }
     return {};
 }
@@ -300,11 +286,7 @@ void MainWindow::applyText(Text control, const std::string& text)
     case Text::Edit_Data: id = IdEdit_Data; break;
     case Text::Edit2: id = IdEdit2; break;
     }
-    HWND box = this->control(id);
-    SetWindowTextW(box, platform::wideFromUtf8(text).c_str());
-    // Shown from its start, also when the text is wider than the box.
-    SendMessageW(box, EM_SETSEL, 0, 0);
-    SendMessageW(box, EM_SCROLLCARET, 0, 0);
+    platform::win32::setEditText(this->control(id), text);
 }
 
 int MainWindow::radioGroup1ItemIndex() const

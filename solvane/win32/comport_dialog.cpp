@@ -5,6 +5,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
 
 namespace solvane {
@@ -19,15 +20,6 @@ std::function<void(ComportDialog&)>& shownHook()
 {
     static std::function<void(ComportDialog&)> hook;
     return hook;
-}
-
-std::string windowText(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied));
-    return platform::utf8FromWide(text);
 }
 
 }  // namespace
@@ -198,7 +190,7 @@ HWND ComportDialog::combo(Combo box) const
 
 std::string ComportDialog::text(Combo box) const
 {
-    return windowText(combo(box));
+    return platform::win32::windowText(combo(box));
 }
 
 void ComportDialog::setText(Combo box, const std::string& text)
@@ -209,7 +201,7 @@ void ComportDialog::setText(Combo box, const std::string& text)
 void ComportDialog::clearItems(Combo box)
 {
     HWND target = combo(box);
-    const std::wstring kept = platform::wideFromUtf8(windowText(target));  // removing the items leaves the text
+    const std::wstring kept = platform::wideFromUtf8(platform::win32::windowText(target));  // removing the items leaves the text
     SendMessageW(target, CB_RESETCONTENT, 0, 0);
     SetWindowTextW(target, kept.c_str());
 }
@@ -217,7 +209,7 @@ void ComportDialog::clearItems(Combo box)
 void ComportDialog::addItem(Combo box, const std::string& item)
 {
     HWND target = combo(box);
-    const std::wstring kept = platform::wideFromUtf8(windowText(target));
+    const std::wstring kept = platform::wideFromUtf8(platform::win32::windowText(target));
     SendMessageW(target, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::wideFromUtf8(item).c_str()));
     SetWindowTextW(target, kept.c_str());
 }

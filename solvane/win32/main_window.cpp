@@ -5,6 +5,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
+#include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
 #include "solvane/win32/comport_dialog.h"
 #include "timesync/shared_texts.h"
@@ -16,15 +17,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"SolvaneForm1";
 constexpr int kClientWidth = 528;
 constexpr int kClientHeight = 227;
-
-std::string windowText(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied));
-    return platform::utf8FromWide(text);
-}
 
 }  // namespace
 
@@ -246,13 +238,7 @@ void MainWindow::command(int id, int notification)
 
 bool MainWindow::keyboard(MSG& message)
 {
-    if (!IsWindow(window_) || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
-        return false;
-    // Enter and Esc do nothing here: the window has no default or cancel button.
-    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR)
-        && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
-        return true;
-    return IsDialogMessageW(window_, &message) != FALSE;
+    return platform::win32::takeMainWindowKeys(window_, message);
 }
 
 std::string MainWindow::text(Text control) const
@@ -260,12 +246,12 @@ std::string MainWindow::text(Text control) const
     if (const std::string* held = texts_.held(static_cast<int>(control)))
         return *held;
     switch (control) {
-    case Text::Edit1: return windowText(this->control(IdEdit1));
-    case Text::Edit_Data: return windowText(this->control(IdEdit_Data));
-    case Text::Edit2: return windowText(this->control(IdEdit2));
-    case Text::Edit3: return windowText(this->control(IdEdit3));
-    case Text::Label1: return windowText(this->control(IdLabel1));
-    case Text::Label3: return windowText(this->control(IdLabel3));
+    case Text::Edit1: return platform::win32::windowText(this->control(IdEdit1));
+    case Text::Edit_Data: return platform::win32::windowText(this->control(IdEdit_Data));
+    case Text::Edit2: return platform::win32::windowText(this->control(IdEdit2));
+    case Text::Edit3: return platform::win32::windowText(this->control(IdEdit3));
+    case Text::Label1: return platform::win32::windowText(this->control(IdLabel1));
+    case Text::Label3: return platform::win32::windowText(this->control(IdLabel3));
     }
     return {};
 }
@@ -277,13 +263,7 @@ void MainWindow::setText(Text control, const std::string& text)
 
 void MainWindow::applyText(Text control, const std::string& text)
 {
-    auto setBox = [&](int id) {
-        HWND box = this->control(id);
-        SetWindowTextW(box, platform::wideFromUtf8(text).c_str());
-        // Shown from its start, also when the text is wider than the box.
-        SendMessageW(box, EM_SETSEL, 0, 0);
-        SendMessageW(box, EM_SCROLLCARET, 0, 0);
-    };
+    auto setBox = [&](int id) { platform::win32::setEditText(this->control(id), text); };
     switch (control) {
     case Text::Edit1: setBox(IdEdit1); break;
     case Text::Edit_Data: setBox(IdEdit_Data); break;

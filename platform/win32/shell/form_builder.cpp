@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
+#include "platform/win32/shell/control_text.h"
 
 namespace platform::win32 {
 
@@ -244,14 +245,11 @@ void FormBuilder::placeControl(HWND control)
     int height = scaled(design.place.height);
     if (design.sizesToCaption) {
         // A label as wide and high as its caption, never below its designed size.
-        const int length = GetWindowTextLengthW(control);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        GetWindowTextW(control, text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(length));
+        const std::wstring text = wideWindowText(control);
         HDC dc = GetDC(control);
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
         SIZE extent{};
-        GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         SelectObject(dc, old);
         ReleaseDC(control, dc);
         width = std::max(width, static_cast<int>(extent.cx));

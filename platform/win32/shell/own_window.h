@@ -6,8 +6,8 @@
 
 // Plumbing shared by every top-level window and dialog of ours: the window procedure that
 // routes each message to the object that created the window, its destruction, keeping the
-// focus across a deactivation, placing a dialog over its owner, and following the move the
-// system suggests when the screen resolution changes.
+// focus across a deactivation, a main window's keyboard filter, placing a dialog over its
+// owner, and following the move the system suggests when the screen resolution changes.
 namespace platform::win32 {
 
 // The window procedure for a class of ours: the object passed as CreateWindowExW's last
@@ -24,6 +24,19 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     if (auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
         return (self->*Handler)(message, wParam, lParam);
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The keyboard filter of a main window: tab and arrow navigation among its controls, and
+// Enter and Esc taken and dropped, since such a window has no default or cancel button.
+// Takes only the messages of `window` and its controls.
+inline bool takeMainWindowKeys(HWND window, MSG& message)
+{
+    if (!IsWindow(window) || (message.hwnd != window && !IsChild(window, message.hwnd)))
+        return false;
+    if ((message.message == WM_KEYDOWN || message.message == WM_CHAR)
+        && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE))
+        return true;
+    return IsDialogMessageW(window, &message) != FALSE;
 }
 
 // Destroys the window, if it is still there, once parted from its object: the messages of its
