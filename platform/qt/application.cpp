@@ -52,6 +52,16 @@ void keepToolkitToInstalledCode()
     QGuiApplication::setDesktopSettingsAware(false);
 }
 
+// Qt's own event dispatcher rather than GLib's main loop under it: the program's loop turns
+// once for every piece of a stream the serial line brings (about a thousand times a second
+// at the fastest rates), and GLib's prepare, poll, check and dispatch rounds over its sources
+// cost a good part of the program's CPU time there. Nothing here needs GLib's loop: no
+// native dialogs, no GLib sources. Read by Qt when its application object is made.
+void useToolkitsOwnEventLoop()
+{
+    qputenv("QT_NO_GLIB", "1");
+}
+
 }  // namespace
 
 Application::Application(int argc, char** argv)
@@ -62,6 +72,7 @@ Application::Application(int argc, char** argv)
         const bool moreRights = startedWithMoreRights();
         if (moreRights)
             keepToolkitToInstalledCode();
+        useToolkitsOwnEventLoop();
         ownedQt_ = std::make_unique<QApplication>(toolkitArgumentCount_, toolkitArguments_);
         // Qt has looked in the program's own folder too while it started (for a qt.conf and
         // for plugins), so that folder counts as installed code; from now on plugins come

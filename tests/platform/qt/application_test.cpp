@@ -5,6 +5,7 @@
 #include "tests/support/legend_name.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -84,6 +85,14 @@ TEST(ApplicationCommandLine, ToolkitOptionsChangeNothing)
                                                      "/nonexistent.qss", "-platformpluginpath", "/nonexistent"});
 
     EXPECT_EQ(withOptions, plain);
+}
+
+// The event loop under the windows is Qt's own, also when GLib's could be had: GLib's costs
+// a good part of the CPU time of a fast stream.
+TEST_F(ApplicationTest, EventLoopIsTheToolkitsOwnNotGLibs)
+{
+    const std::string dispatcher = QAbstractEventDispatcher::instance()->metaObject()->className();
+    EXPECT_EQ(dispatcher.find("Glib"), std::string::npos) << dispatcher;
 }
 
 TEST_F(ApplicationTest, ErrorInAClickHandlerShowsOneErrorBoxAndTheProgramCarriesOn)
