@@ -27,9 +27,11 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/timex.h>
 #include <time.h>
@@ -91,22 +93,61 @@ void formatUtc(char* out, std::size_t size, std::int64_t second, std::int64_t na
              static_cast<int>(time.seconds().count()), static_cast<int>(nanosecond / 1000000));
 }
 
-// Appends one line to the record file. False (errno set) when it cannot.
-bool record(const char* line)
+// The record file, opened with the first record and kept open: the real setters are one
+// system call, and a stand-in that opened and closed a file for every call would make a
+// program that sets the clock often look slower than it is. The descriptor is checked
+// against the file it was opened on before each use, so a program that closed it and got
+// its number back for something else never has record lines written there.
+struct RecordFile {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+RecordFile recordFile;
+pthread_mutex_t recordLock = PTHREAD_MUTEX_INITIALIZER;  // over recordFile and its writes
+
+bool stillRecordFile(const RecordFile& file)
 {
+    struct stat status{};
+    return file.fd >= 0 && fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_dev == file.device && status.st_ino == file.inode;
+}
+
+// The record file's descriptor, or -1 (errno set).
+int recordDescriptor()
+{
+    if (stillRecordFile(recordFile))
+        return recordFile.fd;
     if (recordPath[0] == '\0') {
         errno = EPERM;
-        return false;
+        return -1;
     }
     const int fd = open(recordPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return -1;
+    struct stat status{};
+    if (fstat(fd, &status) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    // A descriptor kept from before is left alone: it may be the program's own by now.
+    recordFile = RecordFile{fd, status.st_dev, status.st_ino};
+    return fd;
+}
+
+// Appends one line to the record file with a single write. False (errno set) when it cannot.
+bool record(const char* line)
+{
+    pthread_mutex_lock(&recordLock);
+    const int fd = recordDescriptor();
     const std::size_t length = strlen(line);
-    const ssize_t written = write(fd, line, length);
-    const int writeError = errno;
-    close(fd);
+    const ssize_t written = fd < 0 ? -1 : write(fd, line, length);
+    const int error = written < 0 ? errno : EIO;
+    pthread_mutex_unlock(&recordLock);
     if (written != static_cast<ssize_t>(length)) {
-        errno = written < 0 ? writeError : EIO;
+        errno = error;
         return false;
     }
     return true;
