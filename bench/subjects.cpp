@@ -88,6 +88,7 @@ EditionRun::EditionRun(Edition edition, VirtualDisplay& display, const std::stri
                         {"XDG_CONFIG_HOME", config},
                         {"SOLVANE_CLOCK_STAMP", "monotonic"}},  // each clock call with its time
         .workingDirectory = work,
+        .systemLog = systemLog_.path(),
     });
     calls_ = std::make_unique<ClockCallLog>(program_->folder() + "/clock-record");
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/clock_calls.h"
+#include "bench/system_log.h"
 #include "bench/virtual_display.h"
 
 namespace testsupport {
@@ -37,8 +38,8 @@ const char* editionName(Edition edition);  // "solvane", "solvane-nl"
 // working folder of its own whose settings file names a port at `baud`, that port mapped to
 // the benchmark's pseudo-terminal, the zone UTC. It runs inside the clock harness (a user
 // namespace where the kernel refuses clock changes), whose interposer records each clock
-// call with its monotonic time. Stopped (through the harness, by its
-// process id) when the object goes.
+// call with its monotonic time, and whose /dev/log is a system log of the run's own. Stopped
+// (through the harness, by its process id) when the object goes.
 class EditionRun {
 public:
     EditionRun(Edition edition, VirtualDisplay& display, const std::string& port, std::uint32_t baud);
@@ -66,6 +67,7 @@ private:
     VirtualDisplay& display_;
     std::string port_;
     ScratchFolder folder_;
+    SystemLog systemLog_{folder_.path() + "/log"};
     std::int64_t launchedNs_ = 0;
     std::optional<VirtualDisplay::Mapped> window_;
     std::unique_ptr<testsupport::HarnessedProgram> program_;

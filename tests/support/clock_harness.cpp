@@ -116,6 +116,10 @@ HarnessedProgram::HarnessedProgram(HarnessLaunch launch)
         words.push_back("--interposer");
         words.push_back(launch.interposer);
     }
+    if (!launch.systemLog.empty()) {
+        words.push_back("--system-log");
+        words.push_back(launch.systemLog);
+    }
     words.push_back("--");
     words.push_back(launch.program);
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());

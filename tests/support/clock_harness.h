@@ -41,6 +41,9 @@ struct HarnessLaunch {
     std::vector<std::pair<std::string, std::string>> environment{};
     std::string workingDirectory{};  // empty: the test's own
     std::string interposer{};        // empty: the built one
+    // A bound datagram socket that the program's namespace has as its /dev/log, so that its
+    // system log lines arrive there; empty: the machine's own log.
+    std::string systemLog{};
 };
 
 // A program run under the clock harness, from a test (one thread). It gets a private

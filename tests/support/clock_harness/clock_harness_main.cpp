@@ -2,12 +2,14 @@
 // every attempt it makes to.
 //
 //   clock-harness --record FILE [--pid-file FILE] [--interposer LIBRARY] [--timeout SECONDS]
-//                 [--] PROGRAM [ARGUMENT...]
+//                 [--system-log SOCKET] [--] PROGRAM [ARGUMENT...]
 //
 // 1. It runs itself again under `unshare --user --map-root-user`. In a user namespace of its
 //    own the kernel refuses every clock change (EPERM) whatever the program does; from
 //    inside, the harness checks that the namespace really is not the machine's before it
-//    goes on.
+//    goes on. With --system-log the namespace gets a mount namespace and a /dev of its own
+//    too, whose "log" is SOCKET (a bound datagram socket of the caller's): the program's
+//    system log lines go there, as they go to the system's log on a desktop.
 // 2. It sets LD_PRELOAD to the clock interposer (first, ahead of any libraries the caller
 //    preloads), SOLVANE_CLOCK_RECORD to the record file, and verify_asan_link_order=0 in
 //    ASAN_OPTIONS: AddressSanitizer wants its runtime first in the library list and would
@@ -44,12 +46,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/device_stage.h"
 
 #ifndef SOLVANE_CLOCK_INTERPOSER
 #error "SOLVANE_CLOCK_INTERPOSER must name the built interposer library"
@@ -75,6 +80,7 @@ struct Options {
     std::string pidFile;
     std::string interposer = SOLVANE_CLOCK_INTERPOSER;
     int timeoutSeconds = 30;
+    std::string systemLog;
     std::vector<std::string> command;
 };
 
@@ -97,6 +103,8 @@ Options parseOptions(int argc, char** argv, int first)
             options.interposer = value("--interposer");
         else if (arg == "--timeout")
             options.timeoutSeconds = atoi(value("--timeout").c_str());
+        else if (arg == "--system-log")
+            options.systemLog = value("--system-log");
         else if (arg == "--") {
             ++i;
             break;
@@ -151,11 +159,17 @@ std::vector<char*> argvOf(std::vector<std::string>& words)
     if (realpath(options.interposer.c_str(), resolved) == nullptr)
         refuse("the clock interposer " + options.interposer + " cannot be loaded: "
                + errorText(errno));
-    std::vector<std::string> words = {"unshare", "--user", "--map-root-user", "--",
-                                      ownExecutable(), kInNamespace,
-                                      "--record", absolute(options.record),
-                                      "--interposer", resolved,
-                                      "--timeout", std::to_string(options.timeoutSeconds)};
+    std::vector<std::string> words = {"unshare", "--user", "--map-root-user"};
+    if (!options.systemLog.empty())
+        words.push_back("--mount");  // mounts made there stay there (private propagation)
+    words.insert(words.end(), {"--", ownExecutable(), kInNamespace,
+                               "--record", absolute(options.record),
+                               "--interposer", resolved,
+                               "--timeout", std::to_string(options.timeoutSeconds)});
+    if (!options.systemLog.empty()) {
+        words.push_back("--system-log");
+        words.push_back(absolute(options.systemLog));
+    }
     if (!options.pidFile.empty()) {
         words.push_back("--pid-file");
         words.push_back(absolute(options.pidFile));
@@ -433,11 +447,34 @@ void writePidFile(const std::string& path, pid_t pid)
         refuse("cannot write " + path + ": " + errorText(errno));
 }
 
+// Inside the namespace: /dev replaced by one whose "log" is the given socket.
+void useSystemLog(const std::string& socket)
+{
+    struct stat status{};
+    if (stat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        refuse("the system log " + socket + " is no socket");
+    const char* tmp = getenv("TMPDIR");
+    std::string stage = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/clock-harness-dev-XXXXXX";
+    if (mkdtemp(stage.data()) == nullptr)
+        refuse("cannot make a folder for " + stage + ": " + errorText(errno));
+    // On failure the stage is left to the namespace: it may hold the machine's devices bound
+    // in, so it is never removed recursively.
+    try {
+        testsupport::stageDevices(stage);
+        testsupport::bindLogSocket(stage, socket);
+        testsupport::replaceDevices(stage);
+    } catch (const std::exception& error) {
+        refuse(std::string("cannot give the program a system log: ") + error.what());
+    }
+}
+
 // Stage two, inside the namespace.
 int runInNamespace(Options options)
 {
     checkOwnNamespace();
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (!options.systemLog.empty())
+        useSystemLog(options.systemLog);
     setEnvironment(options);
     const Signals signals;
 

@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,6 +181,33 @@ TEST(ClockHarness, RunsInTheGivenFolderWithTheGivenEnvironment)
     EXPECT_THAT(program.output(), HasSubstr(folder.path().string() + "\nhello\n"
                                             + testsupport::clockInterposerPath()
                                             + ":libextra.so\n"));
+}
+
+// A system log of the caller's: the program's /dev/log is the given socket, the machine's own
+// /dev is left as it was.
+TEST(ClockHarness, GivesTheProgramTheSystemLogItIsGiven)
+{
+    TemporaryFolder folder;
+    const std::string log = (folder.path() / "log").string();
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, log.c_str(), log.size() + 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const bool machineHadLog = std::filesystem::exists("/dev/log");
+
+    HarnessedProgram program({.program = "logger",
+                              .arguments = {"-t", "harness-test", "hello from inside"},
+                              .systemLog = log});
+    ASSERT_EQ(program.waitForExit(), 0) << program.output();
+
+    char line[512];
+    const ssize_t size = ::recv(socket, line, sizeof line, MSG_DONTWAIT);
+    ::close(socket);
+    ASSERT_GT(size, 0);
+    EXPECT_THAT(std::string(line, static_cast<std::size_t>(size)), HasSubstr("harness-test: hello from inside"));
+    EXPECT_EQ(std::filesystem::exists("/dev/log"), machineHadLog);
 }
 
 TEST(ClockHarness, StopEndsTheProgram)
