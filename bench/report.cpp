@@ -92,9 +92,10 @@ void writeLatency(std::ostream& out, const std::vector<LatencyResult>& results)
 
 void writeThroughput(std::ostream& out, const std::vector<ThroughputResult>& results, const ThroughputOptions& options)
 {
-    out << "### Throughput (" << options.baud << " baud, " << fixed(options.seconds, 0) << " s)\n\n"
-        << "| subject | lines sent | RMC sent / handled | lines/s handled | catch-up after the last byte (ms) | "
-           "unread bytes: most in 2nd half / at end | writer behind schedule, most (ms) | VmHWM (MB) | CPU (s) | "
+    out << "### Throughput (" << options.baud << " baud, " << fixed(options.seconds, 0)
+        << " s each, in three turns taken in rotation)\n\n"
+        << "| subject | lines sent | RMC sent / handled | lines/s handled | catch-up after a turn's last byte, most (ms) | "
+           "unread bytes, most: in a turn's 2nd half / at its end | writer behind schedule, most (ms) | VmHWM (MB) | CPU (s) | "
            "CPU per handled line (µs) | ÷ gpsd |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|\n";
     // CPU time over the lines of the bursts a subject got through.
