@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,12 +12,18 @@ namespace platform {
 // later, all at once. A window opens a batch around the handling of one received sentence,
 // so that the clock update that the sentence triggers comes before the toolkit's text layout
 // rather than after it. When the outermost batch ends with changes held, the front-end is
-// asked once to flush them, about a display frame later: a stream of sentences then costs
-// one layout and one paint of each box per frame rather than one per sentence, and what
+// asked once to flush them, a text frame (kTextFrame) later: a stream of sentences then costs
+// one layout and one paint of each box per text frame rather than one per sentence, and what
 // shows is the last sentence's texts, as it would be had every change been made.
 //
 // Outside a batch a change is made at once, after the changes still held. Texts are keyed by
 // the window's own control numbers. Owned by the window; UI thread only.
+// How long held changes wait before they are made: the boxes change at most thirty times a
+// second, every second frame of a 60 Hz display. Text that people read gains nothing from
+// more, and laying out and painting the boxes is the larger part of a window's work on a
+// fast stream.
+inline constexpr std::chrono::milliseconds kTextFrame{33};
+
 class DeferredTexts {
 public:
     using Apply = std::function<void(int control, const std::string& text)>;

@@ -101,7 +101,7 @@ private:
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
     QSize fittedSize_;      // the size given then
 
-    // The texts that the handling of a received sentence writes are made once a display frame.
+    // The texts that the handling of a received sentence writes are made once a text frame.
     platform::FrameTexts texts_{[this](int control, const std::string& text) {
         applyText(static_cast<Text>(control), text);
     }};

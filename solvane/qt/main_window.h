@@ -61,7 +61,7 @@ private:
 
     platform::Application& application_;
     std::unique_ptr<Services> services_;
-    // The texts that the intake of a line writes are made once a display frame.
+    // The texts that the intake of a line writes are made once a text frame.
     platform::FrameTexts texts_{[this](int control, const std::string& text) {
         applyText(static_cast<Text>(control), text);
     }};

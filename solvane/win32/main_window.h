@@ -67,7 +67,7 @@ public:
     HWND control(int id) const;
 
     // Makes the texts held back during the intake of lines now (tests; the window does it a
-    // display frame after the first held change).
+    // text frame after the first held change).
     void flushTexts() { texts_.flush(); }
 
 private:
@@ -97,13 +97,13 @@ private:
     std::unique_ptr<platform::win32::FormBuilder> builder_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was left
     bool activated_ = false;
-    // The texts that the intake of a line writes are made once a display frame, by a timer
+    // The texts that the intake of a line writes are made once a text frame, by a timer
     // that runs only while a change waits.
     platform::DeferredTexts texts_{
         [this](int control, const std::string& text) { applyText(static_cast<Text>(control), text); },
         [this] { SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr); }};
     static constexpr UINT_PTR kFrameTimer = 1;
-    static constexpr UINT kFrameMilliseconds = 16;  // a frame of a 60 Hz display
+    static constexpr UINT kFrameMilliseconds = platform::kTextFrame.count();
 
     // Last, so that it goes first: the port closes while the controls still exist.
     std::unique_ptr<TForm1> form_;
