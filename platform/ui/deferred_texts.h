@@ -8,6 +8,12 @@
 
 namespace platform {
 
+// How long held changes wait before they are made: the boxes change at most thirty times a
+// second, every second frame of a 60 Hz display. Text that people read gains nothing from
+// more, and laying out and painting the boxes is the larger part of a window's work on a
+// fast stream.
+inline constexpr std::chrono::milliseconds kTextFrame{33};
+
 // The text changes of a window's boxes and labels, held back while a batch is open and made
 // later, all at once. A window opens a batch around the handling of one received sentence,
 // so that the clock update that the sentence triggers comes before the toolkit's text layout
@@ -18,12 +24,6 @@ namespace platform {
 //
 // Outside a batch a change is made at once, after the changes still held. Texts are keyed by
 // the window's own control numbers. Owned by the window; UI thread only.
-// How long held changes wait before they are made: the boxes change at most thirty times a
-// second, every second frame of a 60 Hz display. Text that people read gains nothing from
-// more, and laying out and painting the boxes is the larger part of a window's work on a
-// fast stream.
-inline constexpr std::chrono::milliseconds kTextFrame{33};
-
 class DeferredTexts {
 public:
     using Apply = std::function<void(int control, const std::string& text)>;
