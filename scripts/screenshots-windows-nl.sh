@@ -47,12 +47,9 @@ if [ ! -f "$WINEPREFIX/.solvane-ready" ]; then
   touch "$WINEPREFIX/.solvane-ready"
 fi
 
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+if ! start_display 1024x640x24 "$work/xvfb.log"; then
+  cat "$work/xvfb.log" >&2; echo "screenshots: Xvfb did not start" >&2; exit 1
+fi
 xsetroot -solid '#3a6ea5' 2>/dev/null || true
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -61,12 +58,7 @@ export TZ=Europe/Amsterdam
 
 # COM12: a pseudo-terminal that socat feeds from a pipe, and a receiver that writes a fix of
 # the current time into it twice a second.
-for number in 12; do
-  mkfifo "$work/feed$number"
-  socat -u "OPEN:$work/feed$number" "PTY,link=$work/com$number,raw,echo=0" 2>/dev/null &
-  pids+=($!)
-done
-for _ in $(seq 100); do [ -L "$work/com12" ] && break; sleep 0.1; done
+start_fed_port "$work/feed12" "$work/com12" "$work/socat.log" || true
 # Wine lists the ports under HKLM\Software\Wine\Ports in the system's port list when its
 # server starts, and links the machine's own serial devices anew then too: the list is written
 # first, then one server is started for the whole run, and the default links go before any
@@ -77,7 +69,7 @@ printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"COM12"="%s"\n'
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
 "$WINE" cmd /c exit >/dev/null 2>&1
 remove_default_com_links
-for number in 12; do ln -sfn "$work/com$number" "$WINEPREFIX/dosdevices/com$number"; done
+ln -sfn "$work/com12" "$WINEPREFIX/dosdevices/com12"
 checksum() {
   local text="$1" sum=0 i
   for ((i = 0; i < ${#text}; i++)); do sum=$((sum ^ $(printf '%d' "'${text:i:1}"))); done

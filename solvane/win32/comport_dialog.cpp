@@ -201,7 +201,7 @@ void ComportDialog::setText(Combo box, const std::string& text)
 void ComportDialog::clearItems(Combo box)
 {
     HWND target = combo(box);
-    const std::wstring kept = platform::wideFromUtf8(platform::win32::windowText(target));  // removing the items leaves the text
+    const std::wstring kept = platform::win32::wideWindowText(target);  // removing the items leaves the text
     SendMessageW(target, CB_RESETCONTENT, 0, 0);
     SetWindowTextW(target, kept.c_str());
 }
@@ -209,7 +209,7 @@ void ComportDialog::clearItems(Combo box)
 void ComportDialog::addItem(Combo box, const std::string& item)
 {
     HWND target = combo(box);
-    const std::wstring kept = platform::wideFromUtf8(platform::win32::windowText(target));
+    const std::wstring kept = platform::win32::wideWindowText(target);
     SendMessageW(target, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::wideFromUtf8(item).c_str()));
     SetWindowTextW(target, kept.c_str());
 }
