@@ -9,9 +9,12 @@ SOLVANE_BUILD_PACKAGES=(
 )
 
 # To build the Debian package and check it: dpkg-shlibdeps for its dependencies, rsvg-convert
-# for the icons' renders, desktop-file-validate for the menu entries.
+# for the icons' renders, desktop-file-validate for the menu entries, lintian for the question
+# and the maintainer scripts; and what those scripts run when the tests run them (debconf,
+# addgroup, getent, setcap and getcap), in a stage of the machine that nsenter enters.
 SOLVANE_PACKAGE_PACKAGES=(
-  dpkg-dev librsvg2-bin desktop-file-utils
+  dpkg-dev librsvg2-bin desktop-file-utils lintian
+  debconf adduser passwd libc-bin libcap2-bin util-linux
 )
 
 # To build and run the tests (one of them builds and checks the package).

@@ -1,11 +1,13 @@
 // The Debian package as packaging/build-package.sh builds it (a CTest fixture runs that
-// first): what it holds and declares, checked with dpkg-deb, and the programs it installs,
-// unpacked into a temporary root and started from there under the clock harness, with no
-// library path of the build's.
+// first): what it holds and declares, checked with dpkg-deb and lintian, and the programs it
+// installs, unpacked into a temporary root and started from there under the clock harness,
+// with no library path of the build's, and with the right to set the clock. Its maintainer
+// scripts run in package_scripts_test.cpp.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/built_package.h"
+#include "tests/e2e/capability_marked_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
 #include "tests/support/edition_sentences.h"
@@ -32,18 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 namespace fs = std::filesystem;
-
-// The one package in the fixture's build folder.
-std::string packagePath()
-{
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(SOLVANE_PACKAGE_DIR))
-        if (entry.path().filename().string().starts_with("solvane_") && entry.path().extension() == ".deb")
-            found.push_back(entry.path().string());
-    if (found.size() != 1)
-        throw std::runtime_error("expected one package in " + std::string(SOLVANE_PACKAGE_DIR));
-    return found[0];
-}
 
 std::string run(const std::vector<std::string>& command)
 {
@@ -77,7 +69,7 @@ std::string entryValue(const std::string& text, const std::string& key)
 std::map<std::string, std::string> packageFiles()
 {
     std::map<std::string, std::string> files;
-    for (const auto& line : lines(run({"dpkg-deb", "--contents", packagePath()}))) {
+    for (const auto& line : lines(run({"dpkg-deb", "--contents", e2e::builtPackage()}))) {
         std::istringstream fields(line);
         std::string mode, owner, size, date, time, path;
         fields >> mode >> owner >> size >> date >> time >> path;
@@ -154,7 +146,7 @@ std::string owningPackage(const fs::path& file)
 
 TEST(DebianPackage, ControlNamesTheMaintainerTheSectionAndTheLibrariesTheProgramsNeed)
 {
-    const std::string deb = packagePath();
+    const std::string deb = e2e::builtPackage();
     auto field = [&](const char* name) {
         std::string value = run({"dpkg-deb", "--field", deb, name});
         while (!value.empty() && value.back() == '\n')
@@ -195,7 +187,7 @@ TEST(DebianPackage, ControlNamesTheMaintainerTheSectionAndTheLibrariesTheProgram
 TEST(DebianPackage, CopyrightFileNamesTheLicencesOfTheProjectAndOfTheReceiverLogs)
 {
     testsupport::TempFolder root;
-    run({"dpkg-deb", "--extract", packagePath(), root.path()});
+    run({"dpkg-deb", "--extract", e2e::builtPackage(), root.path()});
     const std::string text = testsupport::readBytes(root.path() + "/usr/share/doc/solvane/copyright");
     EXPECT_TRUE(text.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         << text;
@@ -220,22 +212,107 @@ TEST(DebianPackage, CopyrightFileNamesTheLicencesOfTheProjectAndOfTheReceiverLog
     EXPECT_TRUE(text.ends_with(terms)) << text;
 }
 
-// No maintainer script at all: installing runs nothing, and so gives no program the right to
-// set the clock.
-TEST(DebianPackage, RunsNothingWhenInstalled)
+// The question about the right to set the clock and the scripts that carry out its answer
+// (run for real in package_scripts_test.cpp): in the control archive with the permissions
+// Debian wants, what they run among the dependencies, and nothing that lintian's checks of
+// debconf questions, maintainer scripts and package relations find fault with.
+TEST(DebianPackage, AsksAboutTheClockThroughDebconfWithScriptsLintianFindsNoFaultWith)
 {
-    const std::string control = run({"sh", "-c", "dpkg-deb --ctrl-tarfile \"$0\" | tar -t", packagePath()});
-    std::vector<std::string> members;
-    for (auto line : lines(control))
-        if (line != "./")
-            members.push_back(line.starts_with("./") ? line.substr(2) : line);
-    EXPECT_THAT(members, testing::UnorderedElementsAre("control", "md5sums"));
+    const std::string deb = e2e::builtPackage();
+    std::map<std::string, std::string> members;
+    for (const auto& line : lines(run({"sh", "-c", "dpkg-deb --ctrl-tarfile \"$0\" | tar -tv", deb}))) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        fields >> mode >> owner >> size >> date >> time >> path;
+        if (path != "./")
+            members[path.starts_with("./") ? path.substr(2) : path] = mode + " " + owner;
+    }
+    const std::string script = "-rwxr-xr-x root/root", text = "-rw-r--r-- root/root";
+    EXPECT_EQ(members, (std::map<std::string, std::string>{{"control", text},
+                                                           {"md5sums", text},
+                                                           {"templates", text},
+                                                           {"config", script},
+                                                           {"postinst", script},
+                                                           {"postrm", script}}));
+
+    const std::string depends = run({"dpkg-deb", "--field", deb, "Depends"});
+    for (const char* needed : {"debconf (>= 0.5) | debconf-2.0,", "adduser,", "libcap2-bin,"})
+        EXPECT_THAT(depends, HasSubstr(needed));
+
+    const auto findings = testsupport::runCommand(
+        {"lintian", "--fail-on", "none", "--display-info", "--check-part",
+         "debian/debconf,scripts,script/syntax,shell/non-posix/bash-centric,control-files,fields/package-relations,"
+         "maintainer-scripts/adduser,maintainer-scripts/ancient-version,maintainer-scripts/diversion,"
+         "maintainer-scripts/dpkg-statoverride,maintainer-scripts/empty,maintainer-scripts/generated,"
+         "maintainer-scripts/killall,maintainer-scripts/mknod,maintainer-scripts/temporary-files",
+         deb},
+        {}, 300s);
+    ASSERT_TRUE(findings.has_value()) << "lintian did not run";
+    std::vector<std::string> tags;  // "W: solvane: tag [where]"; lintian says more on stderr
+    for (const auto& line : lines(*findings))
+        if (line.size() > 3 && line[1] == ':' && line[2] == ' ')
+            tags.push_back(line);
+    EXPECT_THAT(tags, testing::IsEmpty());
+}
+
+// Given the right to set the clock as a yes gives it (a file capability), the packaged programs
+// start in secure-execution mode and load no plugin that whoever starts them names: not from
+// QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH or the option -platformpluginpath, all three
+// naming folders that hold a fake window system plugin, which leaves a mark when loaded. Each
+// runs as a copy marked inside a user namespace of its own (CapabilityMarkedProgram), where
+// alone the right counts.
+TEST(DebianPackage, ProgramsWithTheRightLoadNoPluginNamedByWhoeverStartsThem)
+{
+    if (!e2e::CapabilityMarkedProgram::available())
+        GTEST_SKIP() << "mapping the ids of a user namespace for a capability-marked copy needs root";
+    testsupport::TempFolder root;
+    run({"dpkg-deb", "--extract", e2e::builtPackage(), root.path()});
+    for (const char* edition : {"solvane", "solvane-nl"}) {
+        SCOPED_TRACE(edition);
+        // A folder every user may enter: bin/ for the copy, work/ and home/ for the program,
+        // marks/ for the plugin's marks, and the plugin in the places named.
+        testsupport::TempFolder folder;
+        fs::permissions(folder.path(), fs::perms(0755));
+        for (const char* name : {"bin", "work", "home", "marks"})
+            fs::create_directory(folder.file(name));
+        for (const char* name : {"work", "home", "marks"})
+            fs::permissions(folder.file(name), fs::perms::all);
+        for (const char* name : {"plugins/platforms", "platform-plugins"}) {
+            fs::create_directories(folder.file(name));
+            fs::copy_file(FAKE_PLATFORM_PLUGIN, folder.file(name) + "/libfakeplatform.so");
+        }
+        testsupport::VirtualDisplay display(folder.path());
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.output();
+
+        const std::string home = folder.file("home");
+        e2e::CapabilityMarkedProgram program(
+            root.path() + "/usr/bin/" + edition, folder.file("bin"),
+            {"-platformpluginpath", folder.file("platform-plugins")},
+            {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=fake;xcb", "QT_PLUGIN_PATH=" + folder.file("plugins"),
+             "QT_QPA_PLATFORM_PLUGIN_PATH=" + folder.file("platform-plugins"), "HOME=" + home,
+             "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + home + "/runtime",
+             "SOLVANE_PLUGIN_MARKS=" + folder.file("marks"), "TZ=UTC"},
+            folder.file("work"), folder.file("program.log"));
+        const auto windowShown = [&] {
+            const std::string pid = std::to_string(program.pid());
+            return testsupport::runCommand({"xdotool", "search", "--onlyvisible", "--pid", pid},
+                                           {{"DISPLAY", display.name()}}, 10s)
+                .has_value();
+        };
+        const bool shown =
+            testsupport::waitUntil([&] { return program.ended() || windowShown(); }, 60s) && !program.ended();
+
+        EXPECT_TRUE(fs::is_empty(folder.file("marks"))) << "plugins were loaded\n" << program.output();
+        ASSERT_TRUE(shown) << "no window came up\n" << program.output();
+        EXPECT_TRUE(e2e::startedInSecureExecution(program.pid())) << "not started in secure-execution mode";
+        EXPECT_TRUE(e2e::holdsCapability(program.pid(), CAP_SYS_TIME));
+    }
 }
 
 TEST(DebianPackage, MenuEntriesAreValidAndNameWhatThePackageInstalls)
 {
     testsupport::TempFolder root;
-    run({"dpkg-deb", "--extract", packagePath(), root.path()});
+    run({"dpkg-deb", "--extract", e2e::builtPackage(), root.path()});
     for (const char* edition : {"solvane", "solvane-nl"}) {
         SCOPED_TRACE(edition);
         const std::string entry = root.path() + "/usr/share/applications/" + edition + ".desktop";
@@ -256,7 +333,7 @@ class InstalledPackage : public testing::Test {
 protected:
     InstalledPackage()
     {
-        run({"dpkg-deb", "--extract", packagePath(), root.path()});
+        run({"dpkg-deb", "--extract", e2e::builtPackage(), root.path()});
         map.map("vcom1", receiver.slavePath());
         map.map("COM1", receiver.slavePath());
     }
