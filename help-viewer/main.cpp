@@ -4,8 +4,9 @@
 //
 // solvane's Help menu starts it with the help file as its one argument and its standard input
 // on a socket: every further request is a help file path and a NUL on that socket, and the
-// viewer ends when the socket closes (solvane ended, or ended it). Started from a terminal,
-// it ends when its window closes.
+// viewer ends when the socket closes (solvane ended, or ended it); the kernel ends it too when
+// solvane ends, should it be too busy to notice. Started from a terminal, it ends when its
+// window closes.
 //
 // A help file is outside input read by a library that trusts it, so this process bounds
 // itself: no core files, a cap on its address space, and a CPU-time budget for every read of

@@ -1,6 +1,7 @@
 #include "platform/help/help_browser.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QStringDecoder>
 
 namespace platform {
@@ -101,21 +102,38 @@ void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
     QTextBrowser::doSetSource(url, QTextDocument::HtmlResource);
 }
 
+QImage HelpBrowser::missingPicture()
+{
+    QImage picture(1, 1, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
-    // What is refused is answered with empty bytes, never with an invalid value: on an invalid
-    // one the text document fetches the URL itself, as a local file (and would read
-    // /dev/zero until memory runs out, or wait on a fifo for good).
-    const QVariant nothing = QByteArray();
     // Relative names (pictures, style sheets) belong to the page being shown; the browser
     // takes a new page as its source before it lays the page out.
     const QUrl url = source().resolved(name);
     const std::optional<std::string> path = helpObjectPath(url);
-    if (!file_ || !path)
-        return nothing;
-    const std::optional<std::string> bytes = file_->read(*path);
+    std::optional<std::string> bytes;
+    if (file_ && path)
+        bytes = file_->read(*path);
+
+    if (type == QTextDocument::ImageResource) {
+        // A picture is always answered with a picture: one the layout cannot use (no bytes,
+        // or bytes that are no picture) it loads itself by the name the page gives, as a
+        // local file, absolute or relative to the working folder, where a fifo would stop the
+        // viewer for good. What the file lacks shows as an empty pixel.
+        QImage picture;
+        if (bytes)
+            picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+        return picture.isNull() ? missingPicture() : picture;
+    }
+    // What is refused is answered with empty bytes, never with an invalid value: on an invalid
+    // one the text document fetches the URL itself, as a local file (and would read
+    // /dev/zero until memory runs out, or wait on a fifo for good).
     if (!bytes)
-        return nothing;
+        return QByteArray();
     switch (type) {
     case QTextDocument::HtmlResource:
         return decodePage(*bytes);

@@ -2,6 +2,7 @@
 
 #include "platform/help/chm_file.h"
 
+#include <QImage>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -45,8 +46,13 @@ public:
     void setRefusedLinkHandler(std::function<void(const QUrl& link, const QString& reason)> handler);
 
     // An object of the help file; empty bytes for anything else (any URL or path that leads
-    // outside the file, an object it lacks or one over ChmFile::kMaxObjectSize).
+    // outside the file, an object it lacks or one over ChmFile::kMaxObjectSize). Pictures are
+    // answered as decoded images, and with missingPicture() for anything that is not a
+    // picture inside the file.
     QVariant loadResource(int type, const QUrl& name) override;
+
+    // What a picture that is not inside the file shows as: one transparent pixel.
+    static QImage missingPicture();
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;

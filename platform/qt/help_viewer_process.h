@@ -27,11 +27,13 @@ std::string helpViewerNextToProgram();
 // The first request starts the viewer program with the help file as its one argument (an
 // element of its argument vector; no shell is involved). Later requests go to the running
 // viewer through its standard input, a socket of which this object holds the other end: each
-// request is the path followed by a NUL. The viewer ends when that socket closes, so it never
-// outlives this object or this program, however this program ends. Nothing waits for the
-// viewer while it runs: its end is noticed on the event loop through a process descriptor,
-// and it is reaped there. A viewer that takes no more requests is ended and a new one
-// started. UI thread only; needs a running Qt event loop to notice ends.
+// request is the path followed by a NUL. The viewer ends when that socket closes, and the
+// kernel ends it (SIGKILL) when the thread that started it ends, so it never outlives this
+// object or this program, however this program ends, even when it hangs and reads no more
+// requests. Nothing waits for the viewer while it runs: its end is noticed on the event loop
+// through a process descriptor, and it is reaped there. A viewer that takes no more requests
+// is ended and a new one started. UI thread only (the thread that lasts as long as the
+// program); needs a running Qt event loop to notice ends.
 class HelpViewerProcess {
 public:
     explicit HelpViewerProcess(std::string program);

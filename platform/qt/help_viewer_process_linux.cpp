@@ -4,7 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -27,12 +28,63 @@ void closeDescriptor(int& fd)
     fd = -1;
 }
 
-// Waits for a child that has been sent SIGKILL: it ends at once, so this does not block for
-// long.
-void reapKilled(pid_t pid)
+// Waits for a child that ends at once (sent SIGKILL, or failed before it became the viewer),
+// so this does not block for long.
+void reapEnding(pid_t pid)
 {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+// What the child needs to become the viewer, made ready before the fork: after it, the child
+// of a program with threads may only make calls that are safe in a signal handler.
+struct ViewerStart {
+    const char* program;
+    char** arguments;
+    int requests;        // the viewer's end of the socket: its standard input
+    int errorPipe;       // where the child writes its errno when it cannot run the viewer
+    pid_t owner;         // this program
+    int descriptorLimit; // the highest descriptor number to close, should close_range fail
+};
+
+// Runs in the child between fork and exec.
+[[noreturn]] void becomeViewer(const ViewerStart& start)
+{
+    // The viewer ends with this program however it ends, even when it hangs and reads no
+    // more requests: the kernel sends it SIGKILL when the thread that started it ends (the
+    // UI thread, which lasts as long as the program). A program that ended before this line
+    // sends nothing; then the parent is another process already, and the child gives up.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(start.errorPipe, &error, sizeof error);
+        ::_exit(127);
+    }
+    if (::getppid() != start.owner)
+        ::_exit(127);
+
+    // Its end of the socket as standard input; this program's output and error output; no
+    // other descriptor of this program (no serial line, no settings file). The error pipe
+    // moves to 3 and closes on exec.
+    if (::dup2(start.requests, 0) < 0 || ::dup2(start.errorPipe, 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) < 0)
+        ::_exit(127);
+    if (::close_range(4, ~0U, 0) != 0)
+        for (int fd = 4; fd < start.descriptorLimit; ++fd)
+            ::close(fd);
+
+    // Signals start with their default action and unblocked, whatever this program did to
+    // them.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number)
+        ::sigaction(number, &byDefault, nullptr);  // fails harmlessly for those that cannot change
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    ::execve(start.program, start.arguments, environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(3, &error, sizeof error);
+    ::_exit(127);
 }
 
 std::string cannotStart(const std::string& program, int error)
@@ -81,7 +133,7 @@ HelpViewerProcess::~HelpViewerProcess()
         ending_.push_back(std::move(current_));
     for (const auto& child : ending_) {
         ::kill(child->pid, SIGKILL);
-        reapKilled(child->pid);
+        reapEnding(child->pid);
     }
 }
 
@@ -115,34 +167,40 @@ std::optional<std::string> HelpViewerProcess::start(const std::string& helpFile)
         return cannotStart(program_, errno);
     // Requests never wait for a viewer that does not read them.
     ::fcntl(sockets[0], F_SETFL, ::fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
-
-    // The viewer gets its end of the socket as standard input, keeps this program's output
-    // and error output, and no other descriptor of this program (no serial line, no
-    // settings file).
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, sockets[1], 0);
-    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // Signals start with their default action and unblocked, whatever this program did to
-    // them.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigset_t all;
-    ::sigemptyset(&none);
-    ::sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // The child reports here why it could not run the viewer; the pipe closes unread when it
+    // does.
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(sockets[0]);
+        ::close(sockets[1]);
+        return cannotStart(program_, error);
+    }
 
     std::string program = program_;
     std::string file = helpFile;
     char* arguments[] = {program.data(), file.data(), nullptr};
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program_.c_str(), &actions, &attributes, arguments, environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
+    rlimit descriptors{};
+    ::getrlimit(RLIMIT_NOFILE, &descriptors);
+    const ViewerStart plan{program.c_str(), arguments, sockets[1], errorPipe[1], ::getpid(),
+                           static_cast<int>(std::min<rlim_t>(descriptors.rlim_cur, 1 << 20))};
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        becomeViewer(plan);
+    const int forkError = errno;
     ::close(sockets[1]);
+    ::close(errorPipe[1]);
+    int error = pid < 0 ? forkError : 0;
+    if (pid > 0) {
+        ssize_t got;
+        while ((got = ::read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got != static_cast<ssize_t>(sizeof error))
+            error = 0;  // the pipe closed on a successful exec
+        else
+            reapEnding(pid);  // the child has ended, or is about to
+    }
+    ::close(errorPipe[0]);
     if (error != 0) {
         ::close(sockets[0]);
         return cannotStart(program_, error);
@@ -157,7 +215,7 @@ std::optional<std::string> HelpViewerProcess::start(const std::string& helpFile)
     if (child->processFd < 0) {
         const int pidfdError = errno;
         ::kill(pid, SIGKILL);
-        reapKilled(pid);
+        reapEnding(pid);
         return cannotStart(program_, pidfdError);
     }
     child->endWatch = new QSocketNotifier(child->processFd, QSocketNotifier::Read);

@@ -4,6 +4,7 @@
 #include "platform/qt/help_viewer_process.h"
 
 #include "tests/platform/help/chm_builder.h"
+#include "tests/platform/help/fifo_watch.h"
 #include "tests/support/pty_event_loop.h"
 #include "tests/support/temp_folder.h"
 
@@ -95,6 +96,33 @@ TEST(SolvaneHelp, FifoAndDamagedFileGetTheViewersMessageAndTheViewerServesTheNex
                                    + "solvane-help: The file \"" + damaged
                                    + "\" is not a help file, or it is damaged.\n");
     EXPECT_EQ(viewer.process().pid(), pid);
+    EXPECT_FALSE(viewer.endStatus().has_value());
+}
+
+// A page that names a fifo as its picture, by a path of the file system: the viewer shows the
+// page without opening the fifo and goes on serving requests.
+TEST(SolvaneHelp, PictureAtAFifoPathIsNotOpenedAndTheViewerServesTheNextRequest)
+{
+    testsupport::TempFolder folder;
+    const std::string fifo = folder.file("picture.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    chm_test::Objects objects;
+    objects.add("/index.html", "<html><title>Fifo picture</title><body><p>A picture: <img src=\"" + fifo
+                                   + "\"></p></body></html>");
+    const std::string helpFile = folder.file("fifo-picture.chm");
+    testsupport::writeBytes(helpFile, chm_test::file({chm_test::leaf(objects.entries)}, objects.data));
+    const std::string missing = folder.file("missing.chm");
+    testsupport::FifoWatch watch(fifo);
+    RealViewer viewer(folder.file("viewer.log"));
+
+    viewer.show(helpFile);
+    testsupport::runEventsFor(std::chrono::milliseconds(500));  // time to lay the page out
+    // The answer to the next request comes only from a viewer that is not stuck in the page.
+    viewer.show(missing);
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return viewer.says("was not found."); })) << viewer.output();
+
+    EXPECT_FALSE(watch.opened()) << "the viewer opened the fifo";
+    EXPECT_EQ(viewer.messages(), "solvane-help: The help file \"" + missing + "\" was not found.\n");
     EXPECT_FALSE(viewer.endStatus().has_value());
 }
 

@@ -49,6 +49,9 @@ Application::Application(HINSTANCE instance) : instance_(instance)
     SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     postWindow_ = CreateWindowExW(0, kPostClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
     SetWindowLongPtrW(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    helpViewer_.setLaterFailureHandler([this](const std::string& text) {
+        guard([&] { showMessageBox({MessageBoxRequest::Icon::Warning, title(), text}); });
+    });
     current = this;
 }
 
@@ -138,7 +141,7 @@ void Application::helpCommand(HelpCommand command, int data)
     }
     switch (request.command) {
     case HelpCommand::Contents:
-        if (const auto error = htmlHelp_.displayTopic(mainWindow_, request.helpFile))
+        if (const auto error = helpViewer_.showContents(request.helpFile))
             showMessageBox({MessageBoxRequest::Icon::Warning, title(), *error});
         break;
     }

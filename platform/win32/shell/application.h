@@ -10,7 +10,7 @@
 #include <windows.h>
 
 #include "platform/ui/help_command.h"
-#include "platform/win32/shell/html_help.h"
+#include "platform/win32/shell/help_viewer_process.h"
 #include "platform/win32/shell/message_box.h"
 
 namespace platform::win32 {
@@ -28,12 +28,13 @@ struct HelpRequest {
     friend bool operator==(const HelpRequest&, const HelpRequest&) = default;
 };
 
-// Where help requests go. The real one opens the HTML Help viewer; tests put a recorder in
-// its place.
+// Where help requests go. The real one starts the system's help viewer as a process of its
+// own (HelpViewerProcess); tests put a recorder in its place.
 using HelpHandler = std::function<void(const HelpRequest&)>;
 
 // The application object of the Win32 front-end: the program instance, the title, the
-// application-wide error box, the help file, the main window and the task bar button.
+// application-wide error box, the help file and its viewer, the main window and the task bar
+// button.
 //
 // The task bar button is that of a window of its own, captioned with the title and never
 // seen: main windows are created owned by it (ownerWindow()), so that they have no button of
@@ -110,12 +111,16 @@ public:
     const std::string& helpFile() const { return helpFile_; }
 
     // Asks the help system for `command` on the help file and returns at once. The program
-    // does not check that the file exists: the viewer reports that itself. A viewer that
-    // cannot be loaded is reported in a warning box; the program carries on.
+    // does not check that the file exists: the viewer, a process of its own, reports that
+    // itself. A viewer that cannot be started is reported in a warning box, now or (when the
+    // desktop's shell was asked to start it) once that has failed; the program carries on.
     void helpCommand(HelpCommand command, int data);
 
     // Replaces the help system (tests); an empty handler restores the real viewer.
     void setHelpHandler(HelpHandler handler) { helpHandler_ = std::move(handler); }
+
+    // The real help system's viewer process (tests replace the way it starts programs).
+    HelpViewerProcess& helpViewer() { return helpViewer_; }
 
 private:
     static LRESULT CALLBACK ownerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -130,7 +135,7 @@ private:
     HelpHandler helpHandler_;
     std::string helpFile_;
     HWND mainWindow_ = nullptr;
-    HtmlHelp htmlHelp_;
+    HelpViewerProcess helpViewer_;
 };
 
 }  // namespace platform::win32

@@ -2,20 +2,26 @@
 
 #include "platform/qt/application.h"
 #include "platform/help/help_browser.h"
+#include "tests/platform/help/chm_builder.h"
+#include "tests/platform/help/fifo_watch.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/temp_folder.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -230,9 +236,12 @@ TEST_F(HelpViewerTest, LoadsNoResourceFromOutsideTheFile)
     open(fixture("links.chm"));
     HelpBrowser& browser = viewer.browser();
     for (const char* name : {"https://example.com/x.png", "file:///etc/hostname", "/etc/hostname",
-                             "../../etc/hostname", "data:text/plain,hello", "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png"})
-        EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).toByteArray().isEmpty()) << name;
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("img/dot.png")).toByteArray().isEmpty());
+                             "../../etc/hostname", "data:text/plain,hello", "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png"}) {
+        EXPECT_EQ(browser.loadResource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(),
+                  HelpBrowser::missingPicture()) << name;
+        EXPECT_TRUE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl(name)).toString().isEmpty()) << name;
+    }
+    EXPECT_EQ(browser.loadResource(QTextDocument::ImageResource, QUrl("img/dot.png")).value<QImage>().size(), QSize(2, 2));
 }
 
 // Whether a resource of the document holds anything: bytes or text as loaded, or the picture
@@ -245,7 +254,7 @@ bool holdsData(const QVariant& resource)
     case QMetaType::QString:
         return !resource.toString().isEmpty();
     case QMetaType::QImage:
-        return !resource.value<QImage>().isNull();
+        return !resource.value<QImage>().isNull() && resource.value<QImage>() != HelpBrowser::missingPicture();
     case QMetaType::QPixmap:
         return !resource.value<QPixmap>().isNull();
     default:
@@ -285,7 +294,7 @@ TEST_F(HelpViewerTest, PageNamingAnEndlessDeviceShowsWithoutIt)
 {
     open(fixture("links.chm"));
     // The refusal is an answer (else the document would read the device itself, for good).
-    const QVariant refused = viewer.browser().loadResource(QTextDocument::ImageResource, QUrl("file:///dev/zero"));
+    const QVariant refused = viewer.browser().loadResource(QTextDocument::StyleSheetResource, QUrl("file:///dev/zero"));
     ASSERT_TRUE(refused.isValid() && refused.toByteArray().isEmpty());
 
     clickLink(viewer.browser(), "outside pictures");
@@ -296,6 +305,80 @@ TEST_F(HelpViewerTest, PageNamingAnEndlessDeviceShowsWithoutIt)
     EXPECT_FALSE(holdsData(document.resource(QTextDocument::ImageResource, QUrl("file:///dev/zero"))));
     EXPECT_FALSE(holdsData(document.resource(QTextDocument::StyleSheetResource, QUrl("file:///dev/zero"))));
     EXPECT_TRUE(holdsData(document.resource(QTextDocument::ImageResource, QUrl("img/dot.png"))));
+}
+
+// Runs in `folder` as its working folder while it lives.
+class InWorkingFolder {
+public:
+    explicit InWorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InWorkingFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A picture of this size, as a PNG file holds it.
+std::string pngBytes(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The size that the page's layout gives each picture of the document, by the picture's name.
+std::vector<std::pair<std::string, QSizeF>> pictureSizes(QTextDocument& document)
+{
+    std::vector<std::pair<std::string, QSizeF>> sizes;
+    QTextObjectInterface* pictures = document.documentLayout()->handlerForObject(QTextFormat::ImageObject);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment fragment = it.fragment(); fragment.charFormat().isImageFormat())
+                sizes.emplace_back(fragment.charFormat().toImageFormat().name().toStdString(),
+                                   pictures->intrinsicSize(&document, fragment.position(), fragment.charFormat()));
+    return sizes;
+}
+
+// A picture the help file lacks, or whose bytes are no picture, is never looked for outside
+// the file: not at an absolute path, not in the working folder, and a fifo at such a path
+// cannot stop the viewer.
+TEST_F(HelpViewerTest, PicturesNotInTheFileAreNotReadFromAnywhereElse)
+{
+    testsupport::TempFolder folder;
+    for (const char* name : {"planted.png", "broken.png"})
+        testsupport::writeBytes(folder.file(name), pngBytes(23, 17));
+    const std::string fifo = folder.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string absolute = folder.file("planted.png");
+    chm_test::Objects objects;
+    objects.add("/index.html", "<html><title>Pictures</title><body><p>Pictures: <img src=\"" + absolute
+                                   + "\"> <img src=\"" + fifo + "\"> <img src=\"planted.png\"> <img src=\"broken.png\">"
+                                   + " <img src=\"dot.png\"></p></body></html>");
+    objects.add("/broken.png", "these bytes are no picture");
+    objects.add("/dot.png", pngBytes(2, 2));
+    const std::string helpFile = folder.file("pictures.chm");
+    testsupport::writeBytes(helpFile, chm_test::file({chm_test::leaf(objects.entries)}, objects.data));
+    // A relative name that the file lacks would be looked for in the working folder.
+    InWorkingFolder working(folder.path());
+    testsupport::FifoWatch watch(fifo);
+
+    open(helpFile);
+    viewer.grab();  // lays the page out and paints it, pictures and all
+    const auto sizes = pictureSizes(*viewer.browser().document());
+
+    EXPECT_FALSE(watch.opened()) << "the fifo was opened";
+    ASSERT_EQ(sizes.size(), 5u);
+    for (const auto& [name, size] : sizes) {
+        // The file's own picture, or the missing picture's one pixel: never the planted one.
+        const QSizeF expected = name == "dot.png" ? QSizeF(2, 2) : HelpBrowser::missingPicture().size();
+        EXPECT_EQ(size, expected) << name << " is " << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(HelpViewerTest, ShowingContentsAgainReturnsToTheDefaultTopicOfTheNewFile)

@@ -1,6 +1,7 @@
 #include "platform/qt/help_viewer_process.h"
 
 #include "platform/qt/application.h"
+#include "tests/support/child_process.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/pty_event_loop.h"
 #include "tests/support/temp_folder.h"
@@ -10,12 +11,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -144,6 +148,39 @@ TEST_F(HelpViewerProcessTest, ViewerThatTakesNoRequestsIsReplacedAndEverythingEn
 
     process.reset();
     EXPECT_TRUE(reaped(second));
+}
+
+// Orphans among this process's descendants come to it while this lives, so that it can see
+// how they end.
+class AdoptingOrphans {
+public:
+    AdoptingOrphans() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+    ~AdoptingOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+};
+
+// A viewer that hangs reads no requests, so it never sees its socket close: it ends all the
+// same when its program is killed.
+TEST_F(HelpViewerProcessTest, ViewerThatHangsEndsWhenItsProgramIsKilled)
+{
+    AdoptingOrphans adopting;
+    testsupport::ChildProcess owner({HELP_VIEWER_OWNER, FAKE_HELP_VIEWER, "/home/ann/Solvane.chm"},
+                                    folder.file("owner.out"), {{"FAKE_HELP_VIEWER", "hang"}});
+    pid_t viewer = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return std::sscanf(owner.output().c_str(), "%d\n", &viewer) == 1; },
+                                       std::chrono::seconds(10)))
+        << owner.output();
+
+    ASSERT_EQ(::kill(owner.pid(), SIGKILL), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return owner.ended(); }, std::chrono::seconds(10)));
+    int status = 0;
+    const bool ended = testsupport::waitUntil([&] { return ::waitpid(viewer, &status, WNOHANG) == viewer; },
+                                              std::chrono::seconds(10));
+    if (!ended) {  // left behind: this test ends it
+        ::kill(viewer, SIGKILL);
+        ::waitpid(viewer, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the viewer outlived its program";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 TEST_F(HelpViewerProcessTest, ViewerThatCannotStartIsReported)

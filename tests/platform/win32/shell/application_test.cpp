@@ -97,16 +97,4 @@ TEST_F(ApplicationTest, HelpAsksForTheContentsOfTheFileAsSet)
     EXPECT_EQ(requests[0], (platform::win32::HelpRequest{"C:\\work\\Solvane.chm", platform::HelpCommand::Contents, 0}));
 }
 
-// The viewer comes from the system folder by its full path, never through the search path
-// that would find a planted hhctrl.ocx beside the program or in the working folder.
-TEST(HtmlHelp, LoadsTheViewerFromTheSystemFolderOnly)
-{
-    wchar_t system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    ASSERT_GT(length, 0u);
-    const std::wstring path = platform::win32::HtmlHelp::libraryPath();
-    EXPECT_EQ(path, std::wstring(system, length) + L"\\hhctrl.ocx");
-    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the system has its viewer";
-}
-
 }  // namespace
