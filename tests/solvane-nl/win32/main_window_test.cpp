@@ -484,6 +484,42 @@ TEST_F(Win32NlWindowTest, OnlyOkAppliesThePicks)
     }
 }
 
+// The default button's border follows the focus, as in a dialog of the system: Tab by Tab
+// round the dialog, a focused button is the default one, and with the focus on a list OK is.
+TEST_F(Win32NlWindowTest, TheDefaultButtonFollowsTheFocus)
+{
+    start();
+    std::vector<std::string> wrong;
+    const bool shown = withDialog([&](ComSetupFrm& dialog) {
+        const HWND ok = dialog.control(IDOK);
+        const HWND cancel = dialog.control(IDCANCEL);
+        const auto isDefault = [](HWND button) {
+            return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        };
+        const struct {
+            HWND focus;
+            HWND byDefault;
+        } steps[] = {{dialog.list(1), ok}, {dialog.list(2), ok}, {dialog.list(3), ok}, {dialog.list(4), ok},
+                     {dialog.list(5), ok}, {ok, ok},             {cancel, cancel},     {dialog.list(0), ok}};
+        if (focusWhenActive(dialog.handle(), dialog.list(0))) {
+            for (const auto& step : steps) {
+                press(GetFocus(), VK_TAB);
+                runUntil([&] { return GetFocus() == step.focus; }, 2000);
+                const HWND other = step.byDefault == ok ? cancel : ok;
+                if (GetFocus() != step.focus || !isDefault(step.byDefault) || isDefault(other))
+                    wrong.push_back("focus on " + std::to_string(GetDlgCtrlID(step.focus)) + ": OK "
+                                    + (isDefault(ok) ? "default" : "plain") + ", Cancel "
+                                    + (isDefault(cancel) ? "default" : "plain"));
+            }
+        } else {
+            wrong.push_back("the dialog did not get the focus");
+        }
+        PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(wrong.empty()) << testing::PrintToString(wrong);
+}
+
 // The program's error box, an open menu and a window move each run a loop of the system,
 // which waits for window messages only. A full hour that arrives meanwhile is shown and asks
 // for the clock at once, while that loop runs, not once it has ended.
