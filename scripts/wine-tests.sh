@@ -39,7 +39,7 @@ fi
 # a new one takes its place. One more port is mapped to a device that is not there. (No file
 # that Windows programs open may be called "comN.anything": that name is the device COMN.)
 ports="$build/wine-ports"
-pty_ports=(5 6 7 8 9 10 11)
+pty_ports=(5 6 7 8 9 10 11 13 14)
 missing_port=20
 rm -rf "$ports" && mkdir -p "$ports"
 export SOLVANE_WINE_PORTS="Z:${ports//\//\\}"
@@ -83,7 +83,8 @@ done
 
 # The server's desktop, made by the first program of the run, decides for every later one
 # whether windows can be made: it gets a virtual display of its own (Xvfb), so that the
-# tests of windows can show theirs (each on a display of its own, scripts/wine-run-on-display.sh).
+# tests of windows can show theirs (each on a display of its own, scripts/wine-run-on-display.sh,
+# or on this one when they move windows: tests/platform/win32/CMakeLists.txt says why).
 # Its size is the screen every program of the run sees: as large as the displays the windows
 # are shown on, so that a window stays at its designed place (the Dutch main window reaches
 # 877 x 458 pixels) and may grow to 150 % of its size.

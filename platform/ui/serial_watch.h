@@ -11,8 +11,9 @@ class LineWatch;
 class SerialLine;
 
 // The front-end's event loop as the serial components see it: it calls them back on the UI
-// thread whenever input waits on their open line, with no thread and no timer of its own.
-// Each event loop implements it (QtSerialWatch on Qt's; the tests have one on poll()); the
+// thread whenever input waits on their open line, so that they need no thread and no timer
+// of their own. Each event loop implements it (QtSerialWatch on Qt's, the Win32 EventLoop,
+// whose waiting thread only wakes the UI thread; the tests have one on poll()); the
 // components take it from outside. It must outlive every watch it gave.
 class SerialWatch {
 public:

@@ -9,10 +9,19 @@
 
 namespace platform::win32 {
 
-// The Win32 front-end's event loop, and the serial watch on it: one thread waits with
-// MsgWaitForMultipleObjectsEx on the completion events of the watched lines and on the
-// thread's window messages, so a line is handled as soon as its bytes arrive and nothing
-// wakes while the line and the user are idle: no reader thread, no polling timer.
+// The Win32 front-end's event loop, and the serial watch on it.
+//
+// A line's readiness reaches the UI thread as a posted message, so that every message loop
+// serves the lines: this one, and the system's own modal loops (a message box, an open menu,
+// a window being moved or sized), which wait for messages only and know nothing of the
+// lines. One waiting thread per loop blocks on the read events of the watched lines; when a
+// line's event is signalled, it posts one message to a hidden message-only window of the
+// loop and waits on that line no more. The window procedure, on the UI thread, calls the
+// line's callback, which reads, and then arms the line again: the thread waits on it anew,
+// or, when input is still waiting, the line is called again after the messages that wait
+// have had their turn. Nothing wakes while the lines and the user are idle: no polling
+// timer. The waiting thread touches nothing of the UI thread's: it only waits and posts.
+//
 // Create, use and destroy on the UI thread; it must outlive every watch it gave. The tests
 // derive a loop with time limits from it.
 class EventLoop : public SerialWatch {
@@ -23,17 +32,21 @@ public:
     EventLoop& operator=(const EventLoop&) = delete;
 
     // Messages the filter takes (IsDialogMessageW for a window with keyboard navigation)
-    // are neither translated nor dispatched. Windows register and remove themselves.
+    // are neither translated nor dispatched. Windows register and remove themselves. Only
+    // this loop applies them: a system modal loop has filters of its own.
     using MessageFilter = std::function<bool(MSG&)>;
     void addMessageFilter(HWND window, MessageFilter filter);
     void removeMessageFilter(HWND window);
 
-    // Dispatches messages and line events until WM_QUIT; returns its exit code.
+    // Dispatches messages, the lines' among them, until WM_QUIT; returns its exit code. An
+    // exception that escaped a line's callback, also in a system modal loop, is thrown from
+    // here once its message has been handled.
     int run();
 
-    // Dispatches messages and line events until `done` returns true (a modal dialog's loop:
-    // the lines keep being served meanwhile). A WM_QUIT met here is posted again and ends
-    // this call, so the outer run() ends too.
+    // Dispatches messages until `done` returns true, which is asked at the start and after
+    // each message (a modal dialog's loop: the lines keep being served meanwhile). A WM_QUIT
+    // met here is posted again and ends this call, so the outer run() ends too. Throws as
+    // run() does.
     void runUntil(const std::function<bool()>& done);
 
 protected:

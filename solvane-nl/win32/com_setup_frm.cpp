@@ -251,8 +251,28 @@ bool ComSetupFrm::keyboard(MSG& message)
         return true;
     }
     // Tab and the arrow keys move the focus, Space presses the focused button, Esc presses
-    // Cancel (an open list takes Esc itself, to close).
-    return IsDialogMessageW(window_, &message) != FALSE;
+    // Cancel (an open list takes Esc itself, to close). The focus may have moved, by a key or
+    // a click: the default button follows it.
+    const bool taken = IsDialogMessageW(window_, &message) != FALSE;
+    showDefaultButton();
+    return taken;
+}
+
+void ComSetupFrm::showDefaultButton()
+{
+    // As in a dialog of the system: a focused button shows as the default one, since Enter
+    // presses it, and with the focus anywhere else OK does. The dialog manager does this
+    // only in windows of its own making; in others it may leave no button the default one.
+    HWND focus = GetFocus();
+    if (focus != window_ && !IsChild(window_, focus))
+        return;  // the user is elsewhere: the dialog keeps what it showed
+    const HWND cancel = control(IDCANCEL);
+    for (const HWND button : {control(IDOK), cancel}) {
+        const bool isDefault = (button == cancel) == (focus == cancel);
+        const LONG_PTR type = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+        if ((type == BS_DEFPUSHBUTTON) != isDefault)
+            SendMessageW(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
 }
 
 }  // namespace solvane_nl

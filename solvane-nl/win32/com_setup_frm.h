@@ -20,8 +20,10 @@ namespace solvane_nl {
 // The port setup dialog "Config" with native controls: a group " Settings " with six
 // pick-only lists, each beside its label ("Port", "Baud rate", "Data bits", "Stop bits",
 // "Parity", "Flow control"), and the buttons "OK" (the default, pressed by Enter) and
-// "Cancel" (pressed by Esc). Picking an entry only records it; the caller applies the picks
-// after OK. The focus starts on the port list.
+// "Cancel" (pressed by Esc). Enter on a focused Cancel presses Cancel, and the default
+// button's border follows: it is Cancel's while Cancel has the focus, OK's otherwise.
+// Picking an entry only records it; the caller applies the picks after OK. The focus starts
+// on the port list.
 //
 // Made for one showing (exec()), centred over its owner, and destroyed after it. The owner,
 // the application object and the event loop must outlive it. UI thread only.
@@ -63,6 +65,7 @@ public:
 private:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool keyboard(MSG& message);
+    void showDefaultButton();
     HWND createList(int id, platform::win32::Place place);
     void placeLists();
     void close(bool accepted);

@@ -10,8 +10,9 @@ namespace testsupport {
 
 // The Win32 event loop with the calls of the Linux tests' poll() loop: runUntil with a time
 // limit and runFor, both ended by a thread timer that the loop serves like any message, and
-// onTurn. A turn here is one wake of the loop (a message, a line's event, the timer): an idle
-// loop does not go round, unlike the poll() loop, which wakes every few milliseconds.
+// onTurn. A turn here is one message of the loop (a line's call is one too, as is the
+// timer): an idle loop does not go round, unlike the poll() loop, which wakes every few
+// milliseconds.
 class Win32TestLoop : public platform::win32::EventLoop {
 public:
     // Runs the loop until done() holds or the timeout passes; returns done().
@@ -32,8 +33,8 @@ public:
     std::function<void()> onTurn;
 
 private:
-    // The loop asks whether to stop when it starts, after a line's callback and after each
-    // message: each time, onTurn runs.
+    // The loop asks whether to stop when it starts and after each message: each time, onTurn
+    // runs.
     bool turned()
     {
         if (onTurn)

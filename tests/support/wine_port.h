@@ -19,6 +19,9 @@ namespace testsupport {
 //   COM9         event_loop_tests
 //   COM10        solvane_serial_tests
 //   COM11        solvane_nl_port_tests
+//   COM13        solvane_win32_window_tests
+//   COM14        solvane_nl_win32_window_tests
+// (The end-to-end scripts link ports of their own: COM12 and COM15.)
 // A port's pipe is opened at the first write and stays open until hangUp() or the end of the
 // program (closing it ends the port's pseudo-terminal, and the next one takes a moment to
 // come); after hangUp() the port serves no more in that program.

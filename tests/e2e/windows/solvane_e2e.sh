@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real solvane.exe end to end under Wine: started from a working folder whose settings
-# name COM11, a pseudo-terminal mapped as that port, on a virtual display of its own; "Open"
+# name COM15, a pseudo-terminal mapped as that port, on a virtual display of its own; "Open"
 # and "Update time" pressed with xdotool at their places in the client area, the recorded
 # receiver log's sentences written into the port, the window's texts read from outside.
 #   solvane_e2e.sh solvane.exe window-probe.exe nmea-folder
@@ -17,19 +17,19 @@ require_user_namespace
 work="$(mktemp -d)"
 cleanup() {
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com11"
+  rm -f "$WINEPREFIX/dosdevices/com15"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
 
-# The working folder and its settings: COM11 at 4800 baud.
+# The working folder and its settings: COM15 at 4800 baud.
 mkdir -p "$work/folder"
-printf '[Port]\r\nPort=COM11\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
+printf '[Port]\r\nPort=COM15\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n' \
   >"$work/folder/GPSdata.ini"
 
-# COM11: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com11" "$work/socat.log" \
+# COM15: a pseudo-terminal that socat feeds from a pipe the test keeps open.
+start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com15" "$work/socat.log" \
   || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
 
 start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -61,7 +61,7 @@ menu=$((HEIGHT - 227))  # the X window holds the menu bar and the client area
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # The first activation has loaded the settings.
-wait_for_text 105 "GPS time synchronisation on COM11,4800,8,1,None" 30
+wait_for_text 105 "GPS time synchronisation on COM15,4800,8,1,None" 30
 
 click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open
 for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done  # Button_Open disabled
@@ -69,7 +69,11 @@ for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done  # B
 
 # Sentences of a recorded receiver, each with CR LF. The GPS time shown is that of the last
 # position fix among them, advanced by one second, with the user's separators (Wine's
-# default user writes dates with "/").
+# default user writes dates with "/"). Printable text only: each line shows in an edit
+# control, and under Wine the control's text shaping reads out of bounds on some bytes (the
+# line "A!\x88!\x88" ends the program there, random bytes within seconds). That is Wine's
+# fault, not the program's; floods of every byte value run in the toolkit-free tests of the
+# serial component, which show nothing in a control.
 grep -a -v '^#' "$nmea/ac12.log" | head -40 | sed 's/\r$//; s/$/\r/' >"$work/sentences"
 last="$(grep -a '^\$GPRMC,[0-9.]*,A,' "$work/sentences" | tail -1)"
 IFS=, read -r _ hms _ _ _ _ _ _ _ dmy _ <<<"$last"

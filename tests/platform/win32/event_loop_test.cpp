@@ -1,5 +1,6 @@
-// The Win32 event loop: window messages and serial lines served by one thread, nested loops,
-// message filters, and the serial watch's promises on it.
+// The Win32 event loop: window messages and serial lines served on the UI thread, also inside
+// the system's own modal loops, nested loops, message filters, and the serial watch's
+// promises on it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/os/serial_line.h"
 #include "platform/win32/event_loop.h"
 #include "tests/support/loop_deadline_windows.h"
+#include "tests/support/win32_modal_loops.h"
 #include "tests/support/wine_port.h"
 
 namespace {
@@ -166,6 +168,80 @@ TEST_F(WatchedLine, ANestedLoopInTheCallbackNeitherEntersItAgainNorSpins)
     EXPECT_LT(nestedChecks, 20) << "the nested loop kept waking for the paused line";
 }
 
+// Idle after its bytes were read, the line wakes the loop no more: the loop wakes only for
+// the deadline's timer.
+TEST_F(WatchedLine, AQuietLineWakesNothing)
+{
+    std::string received;
+    const auto watch = loop.watch(line, [&] { received += readWaiting(); });
+    ASSERT_TRUE(port.write("$GPRMC,1\r\n"));
+    loop.runUntil([&] { return received.size() >= 10 || deadline.passed(); });
+    ASSERT_EQ(received, "$GPRMC,1\r\n");
+
+    int wakes = 0;
+    const testsupport::LoopDeadline pause(300);
+    loop.runUntil([&] {
+        ++wakes;
+        return pause.passed() || deadline.passed();
+    });
+    EXPECT_LT(wakes, 10) << "the loop kept waking for a quiet line";
+}
+
+// A callback that takes one byte at a time leaves input waiting: the line is called again,
+// but only after the messages posted meanwhile, and the timers that came due, had their turn.
+TEST_F(WatchedLine, InputLeftWaitingComesAfterTheMessagesAndTimersThatWait)
+{
+    std::string order;  // "b" a byte, "p" a ping, "t" a timer
+    int bytes = 0;
+    const auto watch = loop.watch(line, [&] {
+        char byte;
+        if (line.read(&byte, 1).count == 1) {
+            ++bytes;
+            order += 'b';
+            window.post(kPing);
+            ::Sleep(2);  // a slow reader, so that timers come due meanwhile
+        }
+    });
+    window.onMessage = [&](UINT message, WPARAM) {
+        if (message == kPing)
+            order += 'p';
+    };
+    const UINT_PTR timer = ::SetTimer(window.handle(), 1, USER_TIMER_MINIMUM, nullptr);
+    loop.addMessageFilter(window.handle(), [&](MSG& message) {
+        if (message.message == WM_TIMER)
+            order += 't';
+        return false;
+    });
+    const std::string burst(100, 'x');
+    ASSERT_TRUE(port.write(burst));
+    loop.runUntil([&] { return bytes == 100 || deadline.passed(); });
+    ::KillTimer(window.handle(), timer);
+    ASSERT_EQ(bytes, 100);
+    EXPECT_EQ(order.find("bb"), std::string::npos) << "a ping waited while the line was called again: " << order;
+    const std::size_t lastByte = order.rfind('b');
+    EXPECT_NE(order.find('t'), std::string::npos);
+    EXPECT_LT(order.find('t'), lastByte) << "no timer came while the line had input left: " << order;
+}
+
+// A watch ended while its call waits in the queue is not called.
+TEST_F(WatchedLine, AWatchEndedWhileItsCallWaitsIsNotCalled)
+{
+    int calls = 0;
+    std::unique_ptr<platform::LineWatch> watch = loop.watch(line, [&] { ++calls; });
+    int pings = 0;
+    window.onMessage = [&](UINT message, WPARAM) {
+        if (message == kPing && ++pings == 1)
+            watch.reset();
+    };
+    window.post(kPing);  // ahead of the line's call
+    ASSERT_TRUE(port.write("unread"));
+    ::Sleep(500);  // the call is posted behind the ping meanwhile
+    window.post(kPing);
+    loop.runUntil([&] { return pings == 2 || deadline.passed(); });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(pings, 2);
+}
+
 TEST_F(WatchedLine, AWatchEndedInItsCallbackIsNotCalledAgain)
 {
     int calls = 0;
@@ -185,6 +261,39 @@ TEST_F(WatchedLine, AWatchEndedInItsCallbackIsNotCalledAgain)
     loop.runUntil([&] { return pings >= 20 || deadline.passed(); });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(pings, 20);
+}
+
+// A line is served inside each of the system's own modal loops, which wait for messages
+// only: what is written while the loop runs is read before it ends.
+TEST_F(WatchedLine, IsServedInsideTheSystemsModalLoops)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = L"SolvaneEventLoopShown";
+    ::RegisterClassW(&windowClass);
+    HWND shown = ::CreateWindowExW(0, windowClass.lpszClassName, L"Watched line", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   100, 100, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(shown, nullptr);
+    std::string received;
+    const auto watch = loop.watch(line, [&] { received += readWaiting(); });
+    int sentence = 0;
+    for (const testsupport::SystemModalLoop& modal :
+         {testsupport::messageBoxLoop(), testsupport::menuLoop(), testsupport::moveSizeLoop(false),
+          testsupport::moveSizeLoop(true)}) {
+        SCOPED_TRACE(modal.legend);
+        const std::string text = "$GPRMC," + std::to_string(++sentence) + "\r\n";
+        received.clear();
+        bool written = false;
+        EXPECT_TRUE(testsupport::serveInside(modal, shown, [&] {
+            if (!written)
+                written = port.write(text);
+            return received == text;
+        })) << "received inside: \"" << received << "\"";
+        EXPECT_TRUE(written);
+    }
+    ::DestroyWindow(shown);
 }
 
 }  // namespace

@@ -8,20 +8,25 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/os/port_names.h"
+#include "platform/os/port_names_windows.h"
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
 #include "solvane-nl/win32/com_led.h"
 #include "solvane-nl/win32/com_setup_frm.h"
 #include "solvane-nl/win32/main_window.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32_modal_loops.h"
 #include "tests/support/win32_window_driver.h"
+#include "tests/support/wine_port.h"
 
 namespace {
 
@@ -45,7 +50,7 @@ class Win32NlWindowTest : public testing::Test {
 protected:
     Win32NlWindowTest()
     {
-        app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
+        app.setMessageBoxSink(recordBoxes());
         localTime.moment = {2024, 6, 30, 14, 59, 58, 0};
     }
     ~Win32NlWindowTest() override
@@ -65,16 +70,22 @@ protected:
         return posted;
     }
 
+    platform::win32::MessageBoxSink recordBoxes()
+    {
+        return [this](const MessageBoxRequest& box) { boxes.push_back(box); };
+    }
+
     // Creates and shows the window and returns once its first activation has run (the
-    // port's open fails: there is no device).
-    void start()
+    // port's open fails unless ports are given: there is no device).
+    void start() { start(ports); }
+    void start(const platform::PortDirectory& portDirectory)
     {
         window = std::make_unique<MainWindow>(app, loop,
                                               solvane_nl::MainFormEnvironment{.clock = clock,
                                                                               .clockLog = clockLog,
                                                                               .localTime = localTime,
                                                                               .separators = {},
-                                                                              .ports = ports});
+                                                                              .ports = portDirectory});
         app.showMainWindow(window->handle());
         ASSERT_TRUE(runUntil([&] { return !window->form().SettingsDir().empty(); }))
             << "the first activation did not run";
@@ -471,6 +482,88 @@ TEST_F(Win32NlWindowTest, OnlyOkAppliesThePicks)
         EXPECT_EQ(now.FlowControl.OutCTSFlow, c.applied);
         EXPECT_EQ(now.Port, "COM1") << "no port chosen: the name stays";
     }
+}
+
+// The default button's border follows the focus, as in a dialog of the system: Tab by Tab
+// round the dialog, a focused button is the default one, and with the focus on a list OK is.
+TEST_F(Win32NlWindowTest, TheDefaultButtonFollowsTheFocus)
+{
+    start();
+    std::vector<std::string> wrong;
+    const bool shown = withDialog([&](ComSetupFrm& dialog) {
+        const HWND ok = dialog.control(IDOK);
+        const HWND cancel = dialog.control(IDCANCEL);
+        const auto isDefault = [](HWND button) {
+            return (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        };
+        const struct {
+            HWND focus;
+            HWND byDefault;
+        } steps[] = {{dialog.list(1), ok}, {dialog.list(2), ok}, {dialog.list(3), ok}, {dialog.list(4), ok},
+                     {dialog.list(5), ok}, {ok, ok},             {cancel, cancel},     {dialog.list(0), ok}};
+        if (focusWhenActive(dialog.handle(), dialog.list(0))) {
+            for (const auto& step : steps) {
+                press(GetFocus(), VK_TAB);
+                runUntil([&] { return GetFocus() == step.focus; }, 2000);
+                const HWND other = step.byDefault == ok ? cancel : ok;
+                if (GetFocus() != step.focus || !isDefault(step.byDefault) || isDefault(other))
+                    wrong.push_back("focus on " + std::to_string(GetDlgCtrlID(step.focus)) + ": OK "
+                                    + (isDefault(ok) ? "default" : "plain") + ", Cancel "
+                                    + (isDefault(cancel) ? "default" : "plain"));
+            }
+        } else {
+            wrong.push_back("the dialog did not get the focus");
+        }
+        PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(wrong.empty()) << testing::PrintToString(wrong);
+}
+
+// The program's error box, an open menu and a window move each run a loop of the system,
+// which waits for window messages only. A full hour that arrives meanwhile is shown and asks
+// for the clock at once, while that loop runs, not once it has ended.
+TEST_F(Win32NlWindowTest, AFullHourInsideTheSystemsModalLoopsSetsTheClockAtOnce)
+{
+    testsupport::WinePort& port = testsupport::WinePort::of(14);
+    if (!port.mapped())
+        GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+    testsupport::writeBytes(folder.file("GPSclock.ini"),
+                            "[ComPort]\r\nPort=COM14\r\nBaudRate=4800\r\nStopBits=1\r\nDataBits=8\r\n"
+                            "Parity=None\r\nFlowControl=None\r\n");
+    localTime.moment = {2024, 6, 30, 12, 59, 58, 0};
+    const platform::WindowsPortDirectory fedPorts;
+    start(fedPorts);
+    ASSERT_TRUE(window->form().ComPort.Connected()) << (boxes.empty() ? "" : boxes.back().text);
+
+    testsupport::SystemModalLoop errorBox = testsupport::messageBoxLoop();
+    errorBox.legend = "the program's error box";
+    errorBox.enter = [&](HWND) {
+        app.setMessageBoxSink({});  // the real box
+        app.showError(std::make_exception_ptr(std::runtime_error("An error of the test")));
+        app.setMessageBoxSink(recordBoxes());
+    };
+    using testsupport::Edition, testsupport::framedFor, testsupport::rmcOf30June2024;
+    const std::string fullHour = framedFor(Edition::Dutch, rmcOf30June2024("125959.00"))
+                                 + framedFor(Edition::Dutch, rmcOf30June2024("130000.00"));
+    for (const testsupport::SystemModalLoop& modal :
+         {errorBox, testsupport::menuLoop(), testsupport::moveSizeLoop(false)}) {
+        SCOPED_TRACE(modal.legend);
+        const std::size_t before = clock.records.size();
+        SetWindowTextW(window->control(MainWindow::IdEdit1), L"");  // what shows is this full hour's
+        bool sent = false;
+        const bool served = testsupport::serveInside(modal, window->handle(), [&] {
+            if (!sent)
+                sent = port.write(fullHour);
+            return clock.records.size() > before && text(MainWindow::IdEdit1).find("13:00:0") != std::string::npos;
+        });
+        EXPECT_TRUE(served) << "inside the loop: " << clock.records.size() - before << " clock requests, GPS time \""
+                            << text(MainWindow::IdEdit1) << "\"";
+        ASSERT_EQ(clock.records.size(), before + 1);
+        EXPECT_EQ(clock.records.back().wHour, 13);
+        EXPECT_EQ(clock.records.back().wMinute, 0);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace

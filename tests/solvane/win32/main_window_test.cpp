@@ -7,19 +7,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/os/port_names.h"
+#include "platform/os/port_names_windows.h"
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
 #include "solvane/win32/comport_dialog.h"
 #include "solvane/win32/main_window.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32_modal_loops.h"
 #include "tests/support/win32_window_driver.h"
+#include "tests/support/wine_port.h"
 
 namespace {
 
@@ -35,7 +40,7 @@ class Win32MainWindowTest : public testing::Test {
 protected:
     Win32MainWindowTest()
     {
-        app.setMessageBoxSink([this](const MessageBoxRequest& box) { boxes.push_back(box); });
+        app.setMessageBoxSink(recordBoxes());
         app.setHelpHandler([this](const platform::win32::HelpRequest& request) { help.push_back(request); });
     }
     ~Win32MainWindowTest() override
@@ -44,16 +49,22 @@ protected:
         window.reset();
     }
 
+    platform::win32::MessageBoxSink recordBoxes()
+    {
+        return [this](const MessageBoxRequest& box) { boxes.push_back(box); };
+    }
+
     // Creates and shows the window and returns once its first activation has loaded the
-    // settings of the working folder.
-    void start()
+    // settings of the working folder. The ports are none unless given.
+    void start() { start(ports); }
+    void start(const platform::PortDirectory& portDirectory)
     {
         window = std::make_unique<MainWindow>(app, loop,
                                               solvane::MainFormEnvironment{.clock = clock,
                                                                            .clockLog = clockLog,
                                                                            .localTime = localTime,
                                                                            .separators = {},
-                                                                           .ports = ports});
+                                                                           .ports = portDirectory});
         app.showMainWindow(window->handle());
         ASSERT_TRUE(runUntil([&] { return text(MainWindow::IdLabel3).starts_with("GPS time synchronisation on"); }))
             << "the first activation did not load the settings";
@@ -231,6 +242,53 @@ TEST_F(Win32MainWindowTest, EscNeverClosesTheDialogAndEnterPressesOnlyAFocusedSe
     });
     EXPECT_TRUE(closedBy.empty()) << closedBy.front();
     EXPECT_FALSE(std::filesystem::exists(folder.file("GPSdata.ini")));
+}
+
+// The program's error box, an open menu and a window move each run a loop of the system,
+// which waits for window messages only. A full hour that arrives meanwhile is shown and asks
+// for the clock at once, while that loop runs, not once it has ended.
+TEST_F(Win32MainWindowTest, AFullHourInsideTheSystemsModalLoopsSetsTheClockAtOnce)
+{
+    testsupport::WinePort& port = testsupport::WinePort::of(13);
+    if (!port.mapped())
+        GTEST_SKIP() << "no fed COM ports: run under scripts/wine-tests.sh";
+    testsupport::writeBytes(folder.file("GPSdata.ini"),
+                            "[Port]\r\nPort=COM13\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop]\r\nStop=1\r\n"
+                            "[Parity]\r\nParity=None\r\n[SaveTime]\r\nSaveTime=N\r\n");
+    localTime.moment = {2024, 6, 30, 12, 59, 58, 0};
+    const platform::WindowsPortDirectory fedPorts;
+    start(fedPorts);
+    click(window->control(MainWindow::IdButton_Open));
+    ASSERT_TRUE(enabled(MainWindow::IdButton_close)) << (boxes.empty() ? "" : boxes.back().text);
+
+    testsupport::SystemModalLoop errorBox = testsupport::messageBoxLoop();
+    errorBox.legend = "the program's error box";
+    errorBox.enter = [&](HWND) {
+        app.setMessageBoxSink({});  // the real box
+        app.showError(std::make_exception_ptr(std::runtime_error("An error of the test")));
+        app.setMessageBoxSink(recordBoxes());
+    };
+    using testsupport::Edition, testsupport::framedFor, testsupport::rmcOf30June2024;
+    const std::string fullHour = framedFor(Edition::English, rmcOf30June2024("125959.00"))
+                                 + framedFor(Edition::English, rmcOf30June2024("130000.00"));
+    for (const testsupport::SystemModalLoop& modal :
+         {errorBox, testsupport::menuLoop(), testsupport::moveSizeLoop(false)}) {
+        SCOPED_TRACE(modal.legend);
+        const std::size_t before = clock.records.size();
+        SetWindowTextW(window->control(MainWindow::IdEdit1), L"");  // what shows is this full hour's
+        bool sent = false;
+        const bool served = testsupport::serveInside(modal, window->handle(), [&] {
+            if (!sent)
+                sent = port.write(fullHour);
+            return clock.records.size() > before && text(MainWindow::IdEdit1).find("13:00:0") != std::string::npos;
+        });
+        EXPECT_TRUE(served) << "inside the loop: " << clock.records.size() - before << " clock requests, GPS time \""
+                            << text(MainWindow::IdEdit1) << "\"";
+        ASSERT_EQ(clock.records.size(), before + 1);
+        EXPECT_EQ(clock.records.back().wHour, 13);
+        EXPECT_EQ(clock.records.back().wMinute, 0);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace
