@@ -10,6 +10,8 @@ set(SOLVANE_MINGW_TRIPLET x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${SOLVANE_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${SOLVANE_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${SOLVANE_MINGW_TRIPLET}-windres)
+# The message compiler, for the message table of the programs' event log entries.
+set(SOLVANE_WINDMC ${SOLVANE_MINGW_TRIPLET}-windmc)
 
 # Headers and libraries come from the MinGW tree only; programs (the build's own tools) from
 # the build machine.

@@ -5,21 +5,25 @@
 #                                                Solvane-<version>
 #   <output>/Solvane-<version>-setup.exe         the installer (packaging/windows/solvane.nsi)
 #   <output>/stage/                              the files as they went into both
+#   <output>/package-build.txt                   what they were made from: the build folder,
+#                                                its build type, where the editions came from
 #
 #   scripts/windows-package.sh [--build DIR] [--output DIR] [--programs DIR]
-#     --build DIR     the Windows build folder (default build/windows; configured as ./test
-#                     configures it when it is new)
+#     --build DIR     the Windows Release build folder (default build/windows-release, made
+#                     when it is new: an optimised cross-build of what the packages hold, apart
+#                     from the Debug build of ./test --windows in build/windows)
 #     --output DIR    where the packages go (default <build>/package)
 #     --programs DIR  package solvane.exe and solvane-nl.exe from DIR instead of building them
 #                     (the installer test packages stand-in programs this way)
 #
-# The build makes the launcher of the Start-menu entries and the help file, and the programs
-# unless --programs names them. The programs in the packages are stripped of their debugging
-# information.
+# The build makes the launcher of the Start-menu entries, the installer's rights helper and
+# the help file, and the programs unless --programs names them; a build folder of another
+# build type than Release is refused. The programs in the packages are stripped of their
+# debugging information.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-build="$root/build/windows"
+build="$root/build/windows-release"
 output=
 programs=
 while [ $# -gt 0 ]; do
@@ -40,13 +44,22 @@ cd "$root"
 source scripts/packages.sh
 ensure_packages "${SOLVANE_WINDOWS_PACKAGES[@]}"
 
+# Only what the packages hold is built there: no tests.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DSOLVANE_BUILD_TESTS=OFF >/dev/null
+fi
+
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+if [ "$build_type" != Release ]; then
+  echo "windows-package: $build is a '$build_type' build; packages are made from a Release build" >&2
+  echo "  (the default --build folder build/windows-release is one)" >&2
+  exit 1
 fi
 
 # What the build says it makes: "name path" lines, the path empty when the build has no such
 # target (package-programs.txt, written by packaging/windows/CMakeLists.txt).
-cmake --build "$build" --target solvane-start help_file >/dev/null
+cmake --build "$build" --target solvane-start solvane-rights help_file >/dev/null
 declare -A made
 while read -r name path; do
   made[$name]="$path"
@@ -84,11 +97,19 @@ strip=x86_64-w64-mingw32-strip
 $strip -o "$stage/solvane.exe" "${edition_file[solvane]}"
 $strip -o "$stage/solvane-nl.exe" "${edition_file[solvane-nl]}"
 $strip -o "$stage/solvane-start.exe" "${made[solvane-start]}"
+$strip -o "$stage/solvane-rights.exe" "${made[solvane-rights]}"
 cp "${made[help_file]}" "$stage/Solvane.chm"
 sed 's/\r*$/\r/' LICENSE > "$stage/LICENSE.txt"
 sed -e "s/@VERSION@/$version/" -e 's/\r*$/\r/' packaging/windows/README.txt > "$stage/README.txt"
 
-# The portable .zip: everything but the launcher, which only the Start-menu entries use.
+{
+  echo "build $build"
+  echo "build_type ${made[build_type]}"
+  echo "editions ${programs:-$build}"
+} > "$output/package-build.txt"
+
+# The portable .zip: everything but the launcher and the rights helper, which only the
+# Start-menu entries and the installer use.
 zip_name="Solvane-$version-windows-x64.zip"
 zip_folder="$output/Solvane-$version"
 rm -rf "$zip_folder" "$output/$zip_name"

@@ -25,9 +25,11 @@ std::string dateAndTime(std::uint16_t day, std::uint16_t month, std::uint16_t ye
 
 std::string TwoDigits(std::string_view text)
 {
-    if (text.size() >= 2)
-        return std::string(text);
-    return "0" + std::string(text);
+    // A leading zero for a single digit. (Built by appending: "0" + std::string at -O2 draws
+    // GCC 12's false -Wrestrict inside std::string, GCC bug 105329.)
+    std::string digits(text.size() >= 2 ? 0 : 1, '0');
+    digits += text;
+    return digits;
 }
 
 std::string FormatComputerTime(const ComputerTime& c, ClockMode clockMode)

@@ -10,10 +10,14 @@
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
 #include "platform/win32/shell/locale_separators.h"
+#include "platform/win32/shell/running_mark.h"
 #include "solvane-nl/win32/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
+    // Held while the program runs: the installer and the uninstaller leave the programs alone
+    // while it exists.
+    const platform::win32::RunningMark runningMark;
     platform::win32::Application application(instance);
     platform::win32::EventLoop loop;
     // The real clock: it sets the machine's time when the program was given the right to.
