@@ -10,6 +10,7 @@
 
 #include "tests/solvane-nl/fake_main_form_controls.h"
 #include "tests/solvane-nl/sentences.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/printers.h"
@@ -28,21 +29,10 @@ namespace {
 using solvane_nl::TForm1;
 using solvane_nl_test::FakeMainFormControls;
 using solvane_nl_test::rmc;
+using testsupport::utcRecord;
 using timesync::ClockRecord;
 
 constexpr char kComputerLocal[] = "07/03/2016  09:05:03 Local";
-
-ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
-{
-    ClockRecord r;
-    r.wYear = static_cast<std::uint16_t>(year);
-    r.wMonth = static_cast<std::uint16_t>(month);
-    r.wDay = static_cast<std::uint16_t>(day);
-    r.wHour = static_cast<std::uint16_t>(hour);
-    r.wMinute = static_cast<std::uint16_t>(minute);
-    r.wSecond = static_cast<std::uint16_t>(second);
-    return r;
-}
 
 // The window's behaviour with its controls as a plain record, the computer's clock stopped at
 // 7 March 2016, 09:05:03 local time and a recording system clock.
@@ -127,15 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         PacketCase{.legend = "full hour sets the clock one second later",
                    .sentence = rmc("140000.00", "070324"),
                    .edit1 = "07/03/2024  14:00:00 UTC", .editData = kComputerLocal,
-                   .set = {utc(2024, 3, 7, 14, 0, 1)}, .edit2 = kComputerLocal},
+                   .set = {utcRecord(2024, 3, 7, 14, 0, 1)}, .edit2 = kComputerLocal},
         PacketCase{.legend = "UTC mode adds the zone bias",
                    .sentence = rmc("000000.00", "010125"), .itemIndex = 0, .bias = -60,
                    .edit1 = "01/01/2025  00:00:00 UTC", .editData = "07/03/2016  09:05:03 UTC",
-                   .set = {utc(2024, 12, 31, 23, 0, 1)}, .edit2 = "07/03/2016  09:05:03 UTC"},
+                   .set = {utcRecord(2024, 12, 31, 23, 0, 1)}, .edit2 = "07/03/2016  09:05:03 UTC"},
         PacketCase{.legend = "refused clock shows Update failed and keeps Edit2",
                    .sentence = rmc("140000.00", "070324"), .refuse = true,
                    .edit1 = "07/03/2024  14:00:00 UTC", .editData = "Update failed",
-                   .set = {utc(2024, 3, 7, 14, 0, 1)}}),
+                   .set = {utcRecord(2024, 3, 7, 14, 0, 1)}}),
     testsupport::LegendName{});
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
@@ -176,7 +166,7 @@ TEST_P(Button1, UpdatesOnlyWhenEdit1HoldsMoreThanFifteenCharacters)
     form.Button1Click();
 
     if (GetParam().updates) {
-        EXPECT_EQ(clock.records, std::vector{utc(2016, 12, 31, 12, 35, 0)});
+        EXPECT_EQ(clock.records, std::vector{utcRecord(2016, 12, 31, 12, 35, 0)});
         EXPECT_EQ(controls.edit2, "shown");
     } else {
         EXPECT_TRUE(clock.records.empty());
@@ -199,7 +189,7 @@ TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
 {
     packet(rmc("235959.00", "311216"));
     form.Button1Click();
-    EXPECT_EQ(clock.records, std::vector{utc(2017, 1, 1, 0, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2017, 1, 1, 0, 0, 0)});
 }
 
 #ifndef _WIN32
