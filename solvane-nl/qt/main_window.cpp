@@ -114,12 +114,6 @@ void MainWindow::createControls()
 
 void MainWindow::connectControls()
 {
-    // The boxes change once a received sentence has been handled: a clock update that the
-    // sentence triggers then waits for none of their text layout.
-    form_.ComDataPacket1.OnPacket = [this, handler = std::move(form_.ComDataPacket1.OnPacket)](const std::string& packet) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        handler(packet);
-    };
     connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
     connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
     connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
@@ -161,8 +155,6 @@ void MainWindow::fitOuterSize(const QMargins& frame)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::toUtf8(Edit1->text());
     case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
@@ -172,11 +164,6 @@ std::string MainWindow::text(Text control) const
 }
 
 void MainWindow::setText(Text control, const std::string& text)
-{
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
 {
     switch (control) {
     case Text::Edit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;

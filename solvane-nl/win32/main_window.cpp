@@ -1,7 +1,6 @@
 #include "solvane-nl/win32/main_window.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <commctrl.h>
 
@@ -77,13 +76,6 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     MainFormControls& controls = *this;
     form_ = std::make_unique<TForm1>(controls, loop_, environment.clock, environment.clockLog, environment.localTime,
                                      environment.separators, environment.ports);
-    // The boxes change once a packet has been handled: a clock update that the packet
-    // triggers then waits for none of their drawing.
-    form_->ComDataPacket1.OnPacket = [this, handler = std::move(form_->ComDataPacket1.OnPacket)](
-                                         const std::string& packet) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        handler(packet);
-    };
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 
@@ -210,7 +202,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kFrameTimer) {
             KillTimer(window_, kFrameTimer);
-            texts_.flush();
+            if (form_)
+                form_->flushTexts();
             return 0;
         }
         break;
@@ -263,8 +256,6 @@ bool MainWindow::keyboard(MSG& message)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::win32::windowText(this->control(IdEdit1));
     case Text::Edit_Data: return platform::win32::windowText(this->control(IdEdit_Data));
@@ -275,11 +266,6 @@ std::string MainWindow::text(Text control) const
 
 void MainWindow::setText(Text control, const std::string& text)
 {
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
-{
     int id = IdEdit1;
     switch (control) {
     case Text::Edit1: id = IdEdit1; break;
@@ -287,6 +273,11 @@ void MainWindow::applyText(Text control, const std::string& text)
     case Text::Edit2: id = IdEdit2; break;
     }
     platform::win32::setEditText(this->control(id), text);
+}
+
+void MainWindow::requestTextFrame()
+{
+    SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr);
 }
 
 int MainWindow::radioGroup1ItemIndex() const

@@ -138,13 +138,6 @@ void MainWindow::connectEvents()
     platform::Application& app = application_;
     TForm1& form = *form_;
     platform::runOnFirstActivation(*this, app.guarded([&form] { form.FormActivate(); }));
-    // The boxes change once a received line has been handled: a clock update that the line
-    // triggers then waits for none of their text layout.
-    form.ZylSerialPort1.OnReceive = [this, intake = std::move(form.ZylSerialPort1.OnReceive)](
-                                        TZylSerialPort& sender, const std::string& buffer) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        intake(sender, buffer);
-    };
     connect(Button_Open, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortOpen(); }));
     connect(Button_close, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortClose(); }));
     connect(Button1, &QPushButton::clicked, this, app.guarded([&form] { form.Button1Click(); }));
@@ -160,8 +153,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::toUtf8(Edit1->text());
     case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
@@ -174,11 +165,6 @@ std::string MainWindow::text(Text control) const
 }
 
 void MainWindow::setText(Text control, const std::string& text)
-{
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
 {
     auto setLabel = [&](QLabel* label) {
         label->setText(platform::fromUtf8(text));

@@ -31,6 +31,7 @@ using solvane_nl_test::FakeMainFormControls;
 using solvane_nl_test::rmc;
 using testsupport::utcRecord;
 using timesync::ClockRecord;
+using Text = solvane_nl::MainFormControls::Text;
 
 constexpr char kComputerLocal[] = "07/03/2016  09:05:03 Local";
 
@@ -38,8 +39,13 @@ constexpr char kComputerLocal[] = "07/03/2016  09:05:03 Local";
 // 7 March 2016, 09:05:03 local time and a recording system clock.
 class Form1Behaviour : public testing::Test {
 protected:
-    // A packet as the packet component hands it over: the sentence and the "$G" behind it.
-    void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
+    // A packet as the packet component hands it over (the sentence and the "$G" behind it),
+    // and the window's next text frame.
+    void packet(const std::string& sentence)
+    {
+        form.ComDataPacket1Packet(sentence + "$G");
+        form.flushTexts();
+    }
 
     testsupport::TestLoop loop;
     testsupport::TestPorts ports;
@@ -138,6 +144,7 @@ TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSepa
     } catch (const timesync::ConvertError& error) {
         EXPECT_STREQ(error.what(), "''2094-13-23 14:0:0,0'' is not a valid date and time");
     }
+    dutch.flushTexts();
     EXPECT_EQ(controls.edit1, "23/13/2094  14:00:00 UTC");
     EXPECT_TRUE(clock.records.empty());
     EXPECT_EQ(controls.edit2, solvane_nl::kNotYetSynchronisedText);
@@ -184,6 +191,40 @@ INSTANTIATE_TEST_SUITE_P(
                               false},
                     TypedCase{"Bad data", "Bad data", false}),
     testsupport::LegendName{});
+
+// The texts of a packet show at the window's next text frame, but the clock update that the
+// packet triggers reads the GPS text that the packet wrote: a "Bad data" that the window
+// shows does not cost the full hour's update.
+TEST_F(Form1Behaviour, FullHourRightAfterBadDataSetsTheClock)
+{
+    packet(rmc("13a959.00", "070324"));
+    ASSERT_EQ(controls.edit1, "Bad data");
+
+    packet(rmc("140000.00", "070324"));
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 3, 7, 14, 0, 1)});
+    EXPECT_EQ(controls.edit1, "07/03/2024  14:00:00 UTC");
+    EXPECT_EQ(controls.edit2, kComputerLocal);
+}
+
+// Packets faster than the display: each is handled whole, the hourly update at once, while
+// the boxes wait for the text frame and then take the last texts, each box once.
+TEST_F(Form1Behaviour, PacketsOfOneTextFrameShowTheirTextsOnceAfterTheClockUpdate)
+{
+    for (const char* time : {"135959.00", "140000.00", "140001.00"})
+        form.ComDataPacket1Packet(rmc(time, "070324") + "$G");
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 3, 7, 14, 0, 1)});
+    EXPECT_TRUE(controls.shown.empty()) << "a text showed before the frame";
+    EXPECT_EQ(controls.textFrames, 1);
+
+    form.flushTexts();
+    EXPECT_EQ(controls.shown, (std::vector<std::pair<Text, std::string>>{
+                                  {Text::Edit2, kComputerLocal},
+                                  {Text::Edit1, "07/03/2024  14:00:01 UTC"},
+                                  {Text::Edit_Data, kComputerLocal},
+                              }));
+}
 
 TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
 {
