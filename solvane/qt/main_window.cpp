@@ -27,28 +27,15 @@ constexpr int kClientHeight = 227;
 
 }  // namespace
 
-// The application object as the behaviour sees it.
-class MainWindow::Services : public ApplicationServices {
-public:
-    explicit Services(platform::Application& application) : application_(application) {}
-
-    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
-
-    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
-
-private:
-    platform::Application& application_;
-};
-
 MainWindow::MainWindow(platform::Application& application, const MainFormEnvironment& environment)
-    : application_(application), services_(std::make_unique<Services>(application))
+    : application_(application)
 {
     setObjectName("Form1");
     setWindowTitle("Quillo Solvane");
     buildControls();
     buildMenu();
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, *services_, serialWatch_, environment);
+    form_ = std::make_unique<TForm1>(controls, services_, serialWatch_, environment);
     connectEvents();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

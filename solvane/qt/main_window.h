@@ -7,6 +7,7 @@
 
 #include "platform/qt/qt_serial_watch.h"
 #include "platform/qt/text_frame_timer.h"
+#include "solvane/application_services.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -43,8 +44,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Services;
-
     void buildControls();
     void buildMenu();
     void connectEvents();
@@ -60,7 +59,7 @@ private:
     void showErrorLater(std::exception_ptr error) override;
 
     platform::Application& application_;
-    std::unique_ptr<Services> services_;
+    ApplicationServicesOf<platform::Application> services_{application_};
     // The texts that the intake of lines writes are shown once a text frame.
     platform::TextFrameTimer textFrame_{[this] { form_->flushTexts(); }};
 

@@ -20,22 +20,9 @@ constexpr int kClientHeight = 227;
 
 }  // namespace
 
-// The application object as the behaviour sees it.
-class MainWindow::Services : public ApplicationServices {
-public:
-    explicit Services(platform::win32::Application& application) : application_(application) {}
-
-    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
-
-    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
-
-private:
-    platform::win32::Application& application_;
-};
-
 MainWindow::MainWindow(platform::win32::Application& application, platform::win32::EventLoop& loop,
                        const MainFormEnvironment& environment)
-    : application_(application), loop_(loop), services_(std::make_unique<Services>(application))
+    : application_(application), loop_(loop)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -61,7 +48,7 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     sizeAndCentre();
 
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, *services_, loop_, environment);
+    form_ = std::make_unique<TForm1>(controls, services_, loop_, environment);
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 

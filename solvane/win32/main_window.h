@@ -7,6 +7,7 @@
 
 #include "platform/ui/deferred_texts.h"
 #include "platform/win32/shell/form_builder.h"
+#include "solvane/application_services.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -71,8 +72,6 @@ public:
     void flushTexts() { form_->flushTexts(); }
 
 private:
-    class Services;
-
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void buildControls();
     void buildMenu();
@@ -92,7 +91,7 @@ private:
 
     platform::win32::Application& application_;
     platform::win32::EventLoop& loop_;
-    std::unique_ptr<Services> services_;
+    ApplicationServicesOf<platform::win32::Application> services_{application_};
     HWND window_ = nullptr;
     std::unique_ptr<platform::win32::FormBuilder> builder_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was left
