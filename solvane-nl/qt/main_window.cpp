@@ -16,6 +16,7 @@
 #include "platform/qt/bevel_panel.h"
 #include "platform/qt/first_activation.h"
 #include "platform/qt/form_widgets.h"
+#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
@@ -52,7 +53,7 @@ void MainWindow::createControls()
     Label3->setFont(platform::qtFont(platform::kHeadingFont));
     platform::setColour(*Label3, QPalette::WindowText, platform::clBlue);
     // The heading ends short of the Config button, whatever face stands in.
-    fitLabelFont(Label3, 424 - 110 - 8);
+    fitLabelFont(Label3, kHeadingRoom);
 
     Button_Open = platform::placeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
     Button_Open->hide();

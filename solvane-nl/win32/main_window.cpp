@@ -9,6 +9,7 @@
 #include "platform/win32/shell/application.h"
 #include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
+#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/win32/com_led.h"
 #include "solvane-nl/win32/com_setup_frm.h"
 #include "timesync/shared_texts.h"
@@ -21,7 +22,6 @@ constexpr wchar_t kWindowClass[] = L"SolvaneNlForm1";
 constexpr platform::win32::Place kComLed6{328, 8, 25, 25};  // in Panel1
 constexpr platform::win32::Place kLabel3{110, 16, 207, 20};
 constexpr int kButtonSettingsLeft = 424;
-constexpr int kHeadingGap = 8;  // between the heading's end and the Config button
 
 // The width in device pixels of `text` in `font` at `dpi`, made as the form builder makes
 // its fonts.
@@ -133,13 +133,15 @@ void MainWindow::buildControls()
 
 void MainWindow::fitHeading()
 {
-    // From the design's size down to 9 pixels, the largest at which the heading ends short
-    // of the Config button.
+    // The largest size, from the design's down, at which the heading ends short of the
+    // Config button.
     const std::wstring heading = L"GPS / Computer tijd synchronisatie";
-    const int room = builder_->scaled(kButtonSettingsLeft - kHeadingGap - kLabel3.left);
-    headingFont_.pixelHeight = platform::kHeadingFont.pixelHeight;
-    while (headingFont_.pixelHeight > 9 && textWidth(window_, headingFont_, builder_->dpi(), heading) > room)
-        --headingFont_.pixelHeight;
+    const int room = builder_->scaled(kHeadingRoom);
+    headingFont_.pixelHeight = fittingPixelSize(platform::kHeadingFont.pixelHeight, [&](int pixelSize) {
+        platform::DesignFont font = platform::kHeadingFont;
+        font.pixelHeight = pixelSize;
+        return textWidth(window_, font, builder_->dpi(), heading) <= room;
+    });
 }
 
 void MainWindow::placeLamp()
