@@ -91,7 +91,7 @@ void TForm1::Bt_StoreClick()
 void TForm1::Button1Click()
 {
     timesync::ClockUpdateInput input;
-    input.edit1Length = characterCount(controls_.text(Text::Edit1));
+    input.edit1Length = characterCount(texts_.text(Text::Edit1));
     input.gpsTime = gpsTime_;
     input.saveTime = false;
     input.clockMode = clockMode();
@@ -101,10 +101,10 @@ void TForm1::Button1Click()
     case timesync::UpdateResult::NotRun:
         break;
     case timesync::UpdateResult::Updated:
-        controls_.setText(Text::Edit2, controls_.text(Text::Edit_Data));
+        texts_.set(Text::Edit2, texts_.text(Text::Edit_Data));
         break;
     case timesync::UpdateResult::Refused:
-        controls_.setText(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
+        texts_.set(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
         break;
     }
 }
@@ -132,14 +132,15 @@ void TForm1::ComPortConnectionLost(const ComPortError& error)
 
 void TForm1::ComDataPacket1Packet(const std::string& packet)
 {
+    const auto batch = texts_.batch();
     if (!timesync::ExtractRmcTime(packet, timesync::RmcVariant::Short, gpsTime_)) {
-        controls_.setText(Text::Edit1, std::string(timesync::kBadDataText));
+        texts_.set(Text::Edit1, std::string(timesync::kBadDataText));
         return;
     }
-    controls_.setText(Text::Edit1, timesync::FormatGpsTime(gpsTime_));
+    texts_.set(Text::Edit1, timesync::FormatGpsTime(gpsTime_));
     timesync::ComputerTime computerTime;
     timesync::CaptureComputerTime(localTime_, computerTime);
-    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(computerTime, clockMode()));
+    texts_.set(Text::Edit_Data, timesync::FormatComputerTime(computerTime, clockMode()));
     if (timesync::isHourlyTrigger(gpsTime_))
         Button1Click();
 }

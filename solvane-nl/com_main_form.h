@@ -31,6 +31,11 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 // the error box. ComDataPacket1Packet is the exception: the port component runs it, and an
 // error that escapes it (a clock update that finds no valid date in the hourly trigger) costs
 // that packet only, without a message; later packets are handled as usual.
+//
+// The texts that the handling of a packet writes are held back until the window's next text
+// frame (flushTexts), so that a stream of packets costs one layout of each box per frame and
+// the clock update that a packet triggers waits for none; every rule that reads a box reads
+// the text last set there, shown or not.
 class TForm1 {
 public:
     // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
@@ -72,8 +77,12 @@ public:
 
     // One "$GPRMC" packet: the GPS text into Edit1 ("Bad data" when the time or date cannot be
     // read), then the computer's time into Edit_Data, then the hourly update on a sentence
-    // stamped hh:00:00.
+    // stamped hh:00:00. The texts wait for the next text frame.
     void ComDataPacket1Packet(const std::string& packet);
+
+    // Shows the texts held back since the last text frame: the window calls it one text
+    // frame after MainFormControls::requestTextFrame().
+    void flushTexts() { texts_.flush(); }
 
     // The path of the settings file: SettingsDir joined with "GPSclock.ini", or the bare name
     // (the working directory) when the directory could not be told.
@@ -91,6 +100,7 @@ private:
     timesync::ClockMode clockMode() const;
 
     MainFormControls& controls_;
+    platform::ControlTexts<MainFormText> texts_{controls_};
     timesync::SystemClock& clock_;
     timesync::ClockLog& clockLog_;
     const timesync::LocalTimeSource& localTime_;

@@ -1,10 +1,10 @@
 #include "solvane-nl/com_port.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <utility>
 
+#include "platform/os/named_line.h"
 #include "solvane-nl/com_data_packet.h"
 #include "solvane-nl/com_port_ini.h"
 #include "solvane-nl/com_port_line_settings.h"
@@ -96,10 +96,7 @@ void TComPort::Open()
     if (Connected())
         return;
     try {
-        const auto path = ports_.devicePath(settings_.Port);
-        if (!path)  // a name that can stand for no device fails as a missing one
-            throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
-        line_.open(*path, lineSettingsFor(settings_));
+        platform::openNamedLine(line_, ports_, settings_.Port, lineSettingsFor(settings_));
     } catch (const platform::SerialError& error) {
         throw openError(error);
     }

@@ -4,27 +4,25 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/control_texts.h"
 #include "solvane-nl/setup_choices.h"
 
 namespace solvane_nl {
 
+// The boxes of the main window whose text its behaviour touches.
+enum class MainFormText {
+    Edit1,      // GPS date and time, "Bad data"; the user may type into it
+    Edit_Data,  // computer date and time, "Update failed"
+    Edit2,      // last update
+};
+
 // The controls of the main window that its behaviour (TForm1) reads and writes, and the two
 // things it asks of the window system: the Config dialog and an error box that does not
-// come from a handler. The Qt window implements it; tests may put a plain record in its
-// place. Texts are UTF-8. Called on the UI thread only.
-class MainFormControls {
+// come from a handler. Each front-end's window implements it; tests may put a plain record in
+// its place. Called on the UI thread only.
+class MainFormControls : public platform::TextControls<MainFormText> {
 public:
-    // The boxes whose text the behaviour touches.
-    enum class Text {
-        Edit1,      // GPS date and time, "Bad data"; the user may type into it
-        Edit_Data,  // computer date and time, "Update failed"
-        Edit2,      // last update
-    };
-
-    virtual ~MainFormControls() = default;
-
-    virtual std::string text(Text control) const = 0;
-    virtual void setText(Text control, const std::string& text) = 0;
+    using Text = MainFormText;
 
     // The item index of RadioGroup1 (0 "UTC", 1 "Local", -1 none).
     virtual int radioGroup1ItemIndex() const = 0;

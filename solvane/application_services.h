@@ -7,7 +7,8 @@
 namespace solvane {
 
 // What the main window's behaviour asks of the application object besides its controls: the
-// help system. The Qt program hands it on to platform::Application. UI thread only.
+// help system. Each front-end hands it on to its application object (ApplicationServicesOf).
+// UI thread only.
 class ApplicationServices {
 public:
     virtual ~ApplicationServices() = default;
@@ -18,6 +19,21 @@ public:
     // Asks the help system for `command` on the help file; a file that cannot be shown is
     // reported by the help system itself.
     virtual void helpCommand(platform::HelpCommand command, int data) = 0;
+};
+
+// A front-end's application object as the behaviour sees it: `Application` is any type with
+// the two calls above. The application object must outlive the adapter.
+template <class Application>
+class ApplicationServicesOf final : public ApplicationServices {
+public:
+    explicit ApplicationServicesOf(Application& application) : application_(application) {}
+
+    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
+
+    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
+
+private:
+    Application& application_;
 };
 
 }  // namespace solvane

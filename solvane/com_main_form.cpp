@@ -61,9 +61,9 @@ void TForm1::FormActivate()
 void TForm1::ShowPortStatus()
 {
     const PortSettingsRecord& s = Settings.PortSettings;
-    controls_.setText(Text::Label3, "GPS time synchronisation on " + s.PortName + "," + std::to_string(s.Baud) + ","
-                                        + std::to_string(s.DataBits) + "," + std::to_string(s.StopBits) + ","
-                                        + s.ParityName);
+    texts_.set(Text::Label3, "GPS time synchronisation on " + s.PortName + "," + std::to_string(s.Baud) + ","
+                                 + std::to_string(s.DataBits) + "," + std::to_string(s.StopBits) + ","
+                                 + s.ParityName);
 }
 
 void TForm1::ApplySettings()
@@ -108,7 +108,7 @@ void TForm1::ComPortClose()
 {
     controls_.setPortButtons(true, false);
     ZylSerialPort1.Close();
-    controls_.setText(Text::Edit3, "");
+    texts_.set(Text::Edit3, "");
 }
 
 void TForm1::Button_SettingsClick()
@@ -131,23 +131,28 @@ void TForm1::FormClose()
 
 void TForm1::ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& /*Buffer*/)
 {
-    const std::string line = Sender.ReadStringLine();
+    receiveLine(Sender.ReadStringLine());
+}
+
+void TForm1::receiveLine(const std::string& line)
+{
+    const auto batch = texts_.batch();
     // The receiver sends single-byte text; the box shows each byte as its Windows-1252
     // character, so no byte is lost or turned into something else.
-    controls_.setText(Text::Edit3, platform::utf8FromWindows1252(line));
+    texts_.set(Text::Edit3, platform::utf8FromWindows1252(line));
     if (!line.starts_with(kSentenceName))
         return;
 
     if (!timesync::ExtractRmcTime(line, timesync::RmcVariant::Long, GpsTime)) {
         controls_.setPanel2Visible(false);
-        controls_.setText(Text::Edit1, std::string(timesync::kBadDataText));
+        texts_.set(Text::Edit1, std::string(timesync::kBadDataText));
         return;
     }
     const bool saveTime = Settings.PortSettings.SaveTime;
     timesync::CaptureComputerTime(localTime_, ComputerTime);
-    controls_.setText(Text::Edit_Data, timesync::FormatComputerTime(ComputerTime, clockMode()));
-    controls_.setText(Text::Label1, std::string(timesync::label1Caption(saveTime)));
-    controls_.setText(Text::Edit1, timesync::FormatGpsTime(GpsTime, saveTime, ComputerTime));
+    texts_.set(Text::Edit_Data, timesync::FormatComputerTime(ComputerTime, clockMode()));
+    texts_.set(Text::Label1, std::string(timesync::label1Caption(saveTime)));
+    texts_.set(Text::Edit1, timesync::FormatGpsTime(GpsTime, saveTime, ComputerTime));
 
     // GpsTime is one second ahead of the sentence, so the sentence of hh:59:59 sets hh+1:00:00.
     if (timesync::isHourlyTrigger(GpsTime))
@@ -157,7 +162,7 @@ void TForm1::ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& /*
 void TForm1::Button1Click()
 {
     const timesync::ClockUpdateInput input{
-        .edit1Length = characterCount(controls_.text(Text::Edit1)),
+        .edit1Length = characterCount(texts_.text(Text::Edit1)),
         .gpsTime = GpsTime,
         .computerTime = ComputerTime,
         .saveTime = Settings.PortSettings.SaveTime,
@@ -168,10 +173,10 @@ void TForm1::Button1Click()
     case timesync::UpdateResult::NotRun:
         break;
     case timesync::UpdateResult::Updated:
-        controls_.setText(Text::Edit2, controls_.text(Text::Edit_Data));
+        texts_.set(Text::Edit2, texts_.text(Text::Edit_Data));
         break;
     case timesync::UpdateResult::Refused:
-        controls_.setText(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
+        texts_.set(Text::Edit_Data, std::string(timesync::kUpdateFailedText));
         break;
     }
 }

@@ -37,6 +37,11 @@ struct MainFormEnvironment {
 // end. Every handler runs on the UI thread, one at a time; the component raises its events
 // there too. Handlers let failures escape (the window hands them to the error box), except
 // ZylSerialPort1Receive, whose failures the component drops with the line.
+//
+// The texts that the handling of a received line writes are held back until the window's
+// next text frame (flushTexts), so that a stream of lines costs one layout of each box per
+// frame and the clock update that a line triggers waits for none; every rule that reads a
+// box reads the text last set there, shown or not.
 class TForm1 {
 public:
     // The controls, the application services and the serial watch must outlive the form.
@@ -84,10 +89,17 @@ public:
     // The window closes: closes the port.
     void FormClose();
 
-    // One received line: shows it in Edit3, and when it is a "$GPRMC" sentence reads its
-    // time, shows the computer and GPS texts and runs the update on the full hour. A date
-    // error of that update escapes.
+    // One received line, read from the component: see receiveLine.
     void ZylSerialPort1Receive(TZylSerialPort& Sender, const std::string& Buffer);
+
+    // The handling of one received line: shows it in Edit3, and when it is a "$GPRMC"
+    // sentence reads its time, shows the computer and GPS texts and runs the update on the
+    // full hour. The texts wait for the next text frame; a date error of the update escapes.
+    void receiveLine(const std::string& line);
+
+    // Shows the texts held back since the last text frame: the window calls it one text
+    // frame after MainFormControls::requestTextFrame().
+    void flushTexts() { texts_.flush(); }
 
     // "Update time", also run by the hourly trigger: sets the clock from GpsTime when Edit1
     // holds a GPS text. Throws timesync::ConvertError when GpsTime forms no date and time.
@@ -102,6 +114,7 @@ private:
     timesync::ClockMode clockMode() const;
 
     MainFormControls& controls_;
+    platform::ControlTexts<MainFormText> texts_{controls_};
     ApplicationServices& application_;
     timesync::SystemClock& clock_;
     timesync::ClockLog& clockLog_;

@@ -1,30 +1,28 @@
 #pragma once
 
 #include <exception>
-#include <string>
+
+#include "platform/ui/control_texts.h"
 
 namespace solvane {
 
+// The boxes and labels of the main window whose text its behaviour touches.
+enum class MainFormText {
+    Edit1,      // GPS date and time, "Bad data"; the user may type into it
+    Edit_Data,  // computer date and time, "Update failed"
+    Edit2,      // last update
+    Edit3,      // last line received
+    Label1,     // caption of Edit1
+    Label3,     // status line
+};
+
 // The controls of the main window that its behaviour (TForm1) reads and writes, and the two
 // things it asks of the window system: the Comport dialog and an error box that does not come
-// from a handler. The Qt window implements it over its widgets; tests may implement it over
-// plain fields. Texts are UTF-8. Called on the UI thread only.
-class MainFormControls {
+// from a handler. Each front-end's window implements it over its widgets; tests may implement
+// it over plain fields. Called on the UI thread only.
+class MainFormControls : public platform::TextControls<MainFormText> {
 public:
-    // The boxes and labels whose text the behaviour touches.
-    enum class Text {
-        Edit1,      // GPS date and time, "Bad data"; the user may type into it
-        Edit_Data,  // computer date and time, "Update failed"
-        Edit2,      // last update
-        Edit3,      // last line received
-        Label1,     // caption of Edit1
-        Label3,     // status line
-    };
-
-    virtual ~MainFormControls() = default;
-
-    virtual std::string text(Text control) const = 0;
-    virtual void setText(Text control, const std::string& text) = 0;
+    using Text = MainFormText;
 
     // The item index of RadioGroup1 (0 "UTC", 1 "Local", -1 none).
     virtual int radioGroup1ItemIndex() const = 0;

@@ -1,9 +1,9 @@
 #include "solvane/zyl_serial_port.h"
 
-#include <cerrno>
 #include <optional>
 #include <utility>
 
+#include "platform/os/named_line.h"
 #include "text/ascii_case.h"
 
 namespace solvane {
@@ -110,10 +110,7 @@ void TZylSerialPort::Open()
         return;
     const std::string name = CommPortToString(Port);
     try {
-        const auto path = ports_.devicePath(name);
-        if (!path)  // a name that can stand for no device fails as a missing one
-            throw platform::SerialError(platform::SerialError::Stage::Open, ENOENT, platform::osErrorMessage(ENOENT));
-        line_.open(*path, lineSettings());
+        platform::openNamedLine(line_, ports_, name, lineSettings());
     } catch (const platform::SerialError& error) {
         throw EZylSerialPortException("Cannot connect to " + name + " . " + withoutTrailingStops(error.osMessage()));
     }

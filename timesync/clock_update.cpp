@@ -50,15 +50,6 @@ ClockRecord clockRecordOf(DateTime value)
     return record;
 }
 
-// The moment a record names; its fields come from a value that encoded, so they form a date.
-std::chrono::sys_time<std::chrono::milliseconds> momentOf(const ClockRecord& r)
-{
-    using namespace std::chrono;
-    const year_month_day date{year{r.wYear}, month{r.wMonth}, day{r.wDay}};
-    return sys_days{date} + hours{r.wHour} + minutes{r.wMinute} + seconds{r.wSecond}
-        + milliseconds{r.wMilliseconds};
-}
-
 // Whole days to add to a value that holds the computer's local date with the GPS time of day,
 // so that it becomes the UTC date: the day that puts the GPS time within twelve hours
 // (-12 h exclusive, +12 h inclusive) of the computer's own moment in UTC. Only the
@@ -94,7 +85,8 @@ bool SetClock(DateTime value, SystemClock& clock, ClockLog& log, ClockMode clock
     // year far off in nanoseconds would not fit the count.
     const auto computer = std::chrono::round<std::chrono::milliseconds>(clock.utcNow());
     entry.refusal = clock.setSystemTime(entry.utc);
-    entry.gpsMinusComputer = momentOf(entry.utc) - computer;
+    // The record's fields come from a value that encoded, so they name a moment.
+    entry.gpsMinusComputer = clockRecordTime(entry.utc).value() - computer;
     log.write(entry);
     return !entry.refusal;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 
 namespace timesync {
@@ -20,6 +21,12 @@ struct ClockRecord {
 
     friend bool operator==(const ClockRecord&, const ClockRecord&) = default;
 };
+
+// The moment a clock record names (UTC), or nothing when its fields are no date and time:
+// year 1 to 32767, month 1 to 12, a day the month has, hour 0 to 23, minute and second 0 to
+// 59, milliseconds 0 to 999. wDayOfWeek is ignored. Whether the system's clock takes that
+// moment is the system's business (Linux: none before 1970).
+std::optional<std::chrono::sys_time<std::chrono::milliseconds>> clockRecordTime(const ClockRecord& utc);
 
 // What the clock update needs of the operating system. One implementation per OS lives in
 // platform/; tests use a recording fake and never the real one.

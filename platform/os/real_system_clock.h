@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "timesync/system_clock.h"
 
@@ -22,12 +21,5 @@ std::unique_ptr<timesync::SystemClock> makeSystemClock();
 // the offset whichever half of the year it falls in, and whatever the zone data calls
 // "daylight" (Dublin's data calls its winter time daylight time). Re-reads TZ (tzset).
 std::int32_t standardBiasMinutes(std::chrono::sys_seconds moment);
-
-// The moment a clock record names (UTC), or nothing when its fields are no valid date and
-// time: month 1..12, a day the month has, hour 0..23, minute and second 0..59,
-// milliseconds 0..999, and no earlier than 1970-01-01 (the earliest time the OS clock
-// takes). wDayOfWeek is ignored.
-std::optional<std::chrono::sys_time<std::chrono::milliseconds>>
-clockRecordTime(const timesync::ClockRecord& utc);
 
 }  // namespace platform

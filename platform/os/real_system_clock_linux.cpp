@@ -36,16 +36,16 @@ public:
 
     std::error_code setSystemTime(const timesync::ClockRecord& utc) override
     {
-        const auto moment = clockRecordTime(utc);
-        if (!moment)
+        // No date and time, or one before 1970, the earliest the kernel's clock takes.
+        using namespace std::chrono;
+        const auto moment = timesync::clockRecordTime(utc);
+        if (!moment || *moment < sys_days{1970y / January / 1})
             return std::error_code(EINVAL, std::system_category());  // what the kernel says too
         const auto sinceEpoch = moment->time_since_epoch();
-        const auto wholeSeconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+        const auto wholeSeconds = floor<seconds>(sinceEpoch);
         timespec value{};
         value.tv_sec = static_cast<std::time_t>(wholeSeconds.count());
-        value.tv_nsec = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - wholeSeconds)
-                .count());
+        value.tv_nsec = static_cast<long>(duration_cast<nanoseconds>(sinceEpoch - wholeSeconds).count());
         // Refused without CAP_SYS_TIME (EPERM) and beyond the range the kernel keeps (EINVAL).
         if (::clock_settime(CLOCK_REALTIME, &value) != 0)
             return std::error_code(errno, std::system_category());

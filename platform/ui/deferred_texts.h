@@ -15,15 +15,16 @@ namespace platform {
 inline constexpr std::chrono::milliseconds kTextFrame{33};
 
 // The text changes of a window's boxes and labels, held back while a batch is open and made
-// later, all at once. A window opens a batch around the handling of one received sentence,
-// so that the clock update that the sentence triggers comes before the toolkit's text layout
-// rather than after it. When the outermost batch ends with changes held, the front-end is
-// asked once to flush them, a text frame (kTextFrame) later: a stream of sentences then costs
-// one layout and one paint of each box per text frame rather than one per sentence, and what
-// shows is the last sentence's texts, as it would be had every change been made.
+// later, all at once. A window's behaviour opens a batch around the handling of one received
+// sentence (through ControlTexts), so that the clock update that the sentence triggers comes
+// before the toolkit's text layout rather than after it. When the outermost batch ends with
+// changes held, the window is asked once to flush them, a text frame (kTextFrame) later: a
+// stream of sentences then costs one layout and one paint of each box per text frame rather
+// than one per sentence, and what shows is the last sentence's texts, as it would be had
+// every change been made.
 //
 // Outside a batch a change is made at once, after the changes still held. Texts are keyed by
-// the window's own control numbers. Owned by the window; UI thread only.
+// the window's own control numbers. Owned by the window's behaviour; UI thread only.
 class DeferredTexts {
 public:
     using Apply = std::function<void(int control, const std::string& text)>;

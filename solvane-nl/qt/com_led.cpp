@@ -11,27 +11,20 @@ TComLed::TComLed(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     hold_.setSingleShot(true);
     hold_.setInterval(HoldTime);
-    connect(&hold_, &QTimer::timeout, this, [this] { showPicture(signal_); });
+    connect(&hold_, &QTimer::timeout, this, [this] { follow(state_.holdEnded()); });
 }
 
 void TComLed::setSignal(bool lit)
 {
-    signal_ = lit;
-    if (lit) {
-        showPicture(true);
-        hold_.start();  // restarts a running hold: the picture stays lit while data flows
-    } else if (!hold_.isActive()) {
-        showPicture(false);
-    }
-    // A dark signal during the hold darkens the lamp when the hold ends.
+    follow(state_.setSignal(lit));
 }
 
-void TComLed::showPicture(bool lit)
+void TComLed::follow(ComLedState::Change change)
 {
-    if (lit_ == lit)
-        return;
-    lit_ = lit;
-    update();
+    if (change.startHold)
+        hold_.start();  // restarts a running one
+    if (change.repaint)
+        update();
 }
 
 void TComLed::paintEvent(QPaintEvent*)
@@ -43,7 +36,7 @@ void TComLed::paintEvent(QPaintEvent*)
         pictureSize_ = size();
         pictureRatio_ = ratio;
     }
-    QPainter(this).drawPixmap(0, 0, pictures_[lit_ ? 1 : 0]);
+    QPainter(this).drawPixmap(0, 0, pictures_[state_.isLit() ? 1 : 0]);
 }
 
 QPixmap TComLed::drawPicture(bool lit, QSize size, qreal ratio)

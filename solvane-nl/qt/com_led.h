@@ -4,18 +4,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "solvane-nl/com_led_state.h"
+
 namespace solvane_nl {
 
-// The data lamp: a red light, 25 x 25 pixels, painted lit or dark. It follows a signal (the
-// port's received-data signal) that goes lit and dark again within one turn of the event
-// loop while data arrives, so a lit picture is held for HoldTime after the signal last lit
-// it: the lamp flickers visibly while sentences arrive and goes dark when the line falls
-// silent. The hold timer runs only from a lit signal until HoldTime later; a silent line
-// keeps no timer going. UI thread only.
+// The data lamp as a Qt widget: a red light, 25 x 25 pixels, painted lit or dark as
+// ComLedState says, with the hold timer that the state asks for. UI thread only.
 class TComLed : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int HoldTime = 50;  // milliseconds
+    static constexpr auto HoldTime = ComLedState::HoldTime;
 
     explicit TComLed(QWidget* parent = nullptr);
 
@@ -23,7 +21,7 @@ public:
     void setSignal(bool lit);
 
     // Whether the lit picture is shown.
-    bool isLit() const { return lit_; }
+    bool isLit() const { return state_.isLit(); }
     // Whether the hold timer is running.
     bool isHolding() const { return hold_.isActive(); }
 
@@ -33,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showPicture(bool lit);
+    void follow(ComLedState::Change change);
     static QPixmap drawPicture(bool lit, QSize size, qreal ratio);
 
     // The dark and the lit picture, drawn once for the lamp's size: the repaints that come
@@ -44,9 +42,8 @@ private:
     QSize pictureSize_;
     qreal pictureRatio_ = 0;
 
+    ComLedState state_;
     QTimer hold_;
-    bool signal_ = false;
-    bool lit_ = false;
 };
 
 }  // namespace solvane_nl

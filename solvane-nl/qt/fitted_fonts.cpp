@@ -1,5 +1,6 @@
 #include "solvane-nl/qt/fitted_fonts.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +9,11 @@
 
 #include <algorithm>
 
+#include "solvane-nl/font_fitting.h"
+
 namespace solvane_nl {
 
 namespace {
-
-constexpr int kSmallestPixelSize = 9;
 
 // The width a box has for its text: inside its frame and text margins, less the line edit's
 // own margin of two pixels each side and a pixel for the cursor.
@@ -29,19 +30,22 @@ int textWidth(const QLineEdit* box)
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-}  // namespace
-
-int fittingPixelSize(QFont font, const QStringList& texts, int width, int largest, int smallest)
+// `font` at the largest pixel size, from its own down, at which every text fits within
+// `width` pixels.
+QFont fittedFont(QFont font, const QStringList& texts, int width)
 {
-    for (int size = largest; size > smallest; --size) {
-        font.setPixelSize(size);
-        const QFontMetrics metrics(font);
-        if (std::all_of(texts.begin(), texts.end(),
-                        [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; }))
-            return size;
-    }
-    return smallest;
+    const int size = fittingPixelSize(font.pixelSize(), [&](int pixelSize) {
+        QFont sized = font;
+        sized.setPixelSize(pixelSize);
+        const QFontMetrics metrics(sized);
+        return std::all_of(texts.begin(), texts.end(),
+                           [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
+    });
+    font.setPixelSize(size);
+    return font;
 }
+
+}  // namespace
 
 void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples)
 {
@@ -50,17 +54,14 @@ void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples)
     int width = textWidth(boxes.front());
     for (const QLineEdit* box : boxes)
         width = std::min(width, textWidth(box));
-    QFont font = boxes.front()->font();
-    font.setPixelSize(fittingPixelSize(font, samples, width, font.pixelSize(), kSmallestPixelSize));
+    const QFont font = fittedFont(boxes.front()->font(), samples, width);
     for (QLineEdit* box : boxes)
         box->setFont(font);
 }
 
 void fitLabelFont(QLabel* label, int width)
 {
-    QFont font = label->font();
-    font.setPixelSize(fittingPixelSize(font, {label->text()}, width, font.pixelSize(), kSmallestPixelSize));
-    label->setFont(font);
+    label->setFont(fittedFont(label->font(), {label->text()}, width));
     label->resize(label->sizeHint());
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QFont>
 #include <QStringList>
 
 class QLabel;
 class QLineEdit;
 
 namespace solvane_nl {
-
-// The largest pixel size, from `largest` down to `smallest`, at which every text fits within
-// `width` pixels in `font`; `smallest` when none does.
-int fittingPixelSize(QFont font, const QStringList& texts, int width, int largest, int smallest);
 
 // Gives the boxes one font, the box font of the window made as small as needed (down to 9
 // pixels) for every sample text to show whole in the narrowest of them: the stand-in faces

@@ -16,6 +16,7 @@
 #include "platform/qt/bevel_panel.h"
 #include "platform/qt/first_activation.h"
 #include "platform/qt/form_widgets.h"
+#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
@@ -52,7 +53,7 @@ void MainWindow::createControls()
     Label3->setFont(platform::qtFont(platform::kHeadingFont));
     platform::setColour(*Label3, QPalette::WindowText, platform::clBlue);
     // The heading ends short of the Config button, whatever face stands in.
-    fitLabelFont(Label3, 424 - 110 - 8);
+    fitLabelFont(Label3, kHeadingRoom);
 
     Button_Open = platform::placeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
     Button_Open->hide();
@@ -114,12 +115,6 @@ void MainWindow::createControls()
 
 void MainWindow::connectControls()
 {
-    // The boxes change once a received sentence has been handled: a clock update that the
-    // sentence triggers then waits for none of their text layout.
-    form_.ComDataPacket1.OnPacket = [this, handler = std::move(form_.ComDataPacket1.OnPacket)](const std::string& packet) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        handler(packet);
-    };
     connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
     connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
     connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
@@ -161,8 +156,6 @@ void MainWindow::fitOuterSize(const QMargins& frame)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::toUtf8(Edit1->text());
     case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
@@ -172,11 +165,6 @@ std::string MainWindow::text(Text control) const
 }
 
 void MainWindow::setText(Text control, const std::string& text)
-{
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
 {
     switch (control) {
     case Text::Edit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;

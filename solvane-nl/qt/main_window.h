@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/qt/frame_texts.h"
 #include "platform/qt/qt_serial_watch.h"
+#include "platform/qt/text_frame_timer.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
 
@@ -62,13 +62,13 @@ protected:
 private:
     void createControls();
     void connectControls();
-    void applyText(Text control, const std::string& text);
     // Sizes the window so that its outer size, frame included, is the designed one.
     void fitOuterSize(const QMargins& frame);
 
     // MainFormControls
     std::string text(Text control) const override;
     void setText(Text control, const std::string& text) override;
+    void requestTextFrame() override { textFrame_.request(); }
     int radioGroup1ItemIndex() const override;
     bool buttonOpenExists() const override;
     void setButtonOpenCaption(const std::string& caption) override;
@@ -101,10 +101,8 @@ private:
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
     QSize fittedSize_;      // the size given then
 
-    // The texts that the handling of a received sentence writes are made once a text frame.
-    platform::FrameTexts texts_{[this](int control, const std::string& text) {
-        applyText(static_cast<Text>(control), text);
-    }};
+    // The texts that the handling of received sentences writes are shown once a text frame.
+    platform::TextFrameTimer textFrame_{[this] { form_.flushTexts(); }};
 
     platform::QtSerialWatch serialWatch_;  // the port's watch on Qt's loop
 

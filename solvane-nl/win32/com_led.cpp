@@ -57,23 +57,16 @@ ComLed::~ComLed()
 
 void ComLed::setSignal(bool lit)
 {
-    signal_ = lit;
-    if (lit) {
-        showPicture(true);
-        // Restarts a running hold: the picture stays lit while data flows.
-        holding_ = SetTimer(window_, kHoldTimer, HoldTime, nullptr) != 0;
-    } else if (!holding_) {
-        showPicture(false);
-    }
-    // A dark signal during the hold darkens the lamp when the hold ends.
+    follow(state_.setSignal(lit));
 }
 
-void ComLed::showPicture(bool lit)
+void ComLed::follow(ComLedState::Change change)
 {
-    if (lit_ == lit)
-        return;
-    lit_ = lit;
-    InvalidateRect(window_, nullptr, FALSE);
+    // SetTimer restarts a running one. Without a timer there is no hold.
+    if (change.startHold && SetTimer(window_, kHoldTimer, static_cast<UINT>(HoldTime.count()), nullptr) == 0)
+        change.repaint = state_.holdEnded().repaint || change.repaint;
+    if (change.repaint)
+        InvalidateRect(window_, nullptr, FALSE);
 }
 
 void ComLed::paint(HDC dc) const
@@ -93,10 +86,11 @@ void ComLed::paint(HDC dc) const
     RECT rim{area.left + inset - 1, area.top + inset - 1, area.right - inset + 1, area.bottom - inset + 1};
     disc(dc, rim, GetSysColor(COLOR_BTNFACE), RGB(128, 128, 128));
     RECT glass{area.left + inset, area.top + inset, area.right - inset, area.bottom - inset};
-    disc(dc, glass, lit_ ? RGB(255, 40, 40) : RGB(110, 0, 0), RGB(40, 0, 0));
+    const bool lit = state_.isLit();
+    disc(dc, glass, lit ? RGB(255, 40, 40) : RGB(110, 0, 0), RGB(40, 0, 0));
     const int size = glass.right - glass.left;
     RECT highlight{glass.left + size / 5, glass.top + size / 5, glass.left + size / 2, glass.top + size / 2};
-    disc(dc, highlight, lit_ ? RGB(255, 200, 200) : RGB(150, 50, 50), lit_ ? RGB(255, 200, 200) : RGB(150, 50, 50));
+    disc(dc, highlight, lit ? RGB(255, 200, 200) : RGB(150, 50, 50), lit ? RGB(255, 200, 200) : RGB(150, 50, 50));
 }
 
 LRESULT CALLBACK ComLed::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -116,8 +110,7 @@ LRESULT CALLBACK ComLed::procedure(HWND window, UINT message, WPARAM wParam, LPA
     case WM_TIMER:
         if (wParam == kHoldTimer && self != nullptr) {
             KillTimer(window, kHoldTimer);
-            self->holding_ = false;
-            self->showPicture(self->signal_);
+            self->follow(self->state_.holdEnded());
             return 0;
         }
         break;

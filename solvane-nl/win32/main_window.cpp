@@ -1,7 +1,6 @@
 #include "solvane-nl/win32/main_window.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <commctrl.h>
 
@@ -10,6 +9,7 @@
 #include "platform/win32/shell/application.h"
 #include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
+#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/win32/com_led.h"
 #include "solvane-nl/win32/com_setup_frm.h"
 #include "timesync/shared_texts.h"
@@ -22,7 +22,6 @@ constexpr wchar_t kWindowClass[] = L"SolvaneNlForm1";
 constexpr platform::win32::Place kComLed6{328, 8, 25, 25};  // in Panel1
 constexpr platform::win32::Place kLabel3{110, 16, 207, 20};
 constexpr int kButtonSettingsLeft = 424;
-constexpr int kHeadingGap = 8;  // between the heading's end and the Config button
 
 // The width in device pixels of `text` in `font` at `dpi`, made as the form builder makes
 // its fonts.
@@ -77,13 +76,6 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     MainFormControls& controls = *this;
     form_ = std::make_unique<TForm1>(controls, loop_, environment.clock, environment.clockLog, environment.localTime,
                                      environment.separators, environment.ports);
-    // The boxes change once a packet has been handled: a clock update that the packet
-    // triggers then waits for none of their drawing.
-    form_->ComDataPacket1.OnPacket = [this, handler = std::move(form_->ComDataPacket1.OnPacket)](
-                                         const std::string& packet) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        handler(packet);
-    };
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 
@@ -141,13 +133,15 @@ void MainWindow::buildControls()
 
 void MainWindow::fitHeading()
 {
-    // From the design's size down to 9 pixels, the largest at which the heading ends short
-    // of the Config button.
+    // The largest size, from the design's down, at which the heading ends short of the
+    // Config button.
     const std::wstring heading = L"GPS / Computer tijd synchronisatie";
-    const int room = builder_->scaled(kButtonSettingsLeft - kHeadingGap - kLabel3.left);
-    headingFont_.pixelHeight = platform::kHeadingFont.pixelHeight;
-    while (headingFont_.pixelHeight > 9 && textWidth(window_, headingFont_, builder_->dpi(), heading) > room)
-        --headingFont_.pixelHeight;
+    const int room = builder_->scaled(kHeadingRoom);
+    headingFont_.pixelHeight = fittingPixelSize(platform::kHeadingFont.pixelHeight, [&](int pixelSize) {
+        platform::DesignFont font = platform::kHeadingFont;
+        font.pixelHeight = pixelSize;
+        return textWidth(window_, font, builder_->dpi(), heading) <= room;
+    });
 }
 
 void MainWindow::placeLamp()
@@ -210,7 +204,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kFrameTimer) {
             KillTimer(window_, kFrameTimer);
-            texts_.flush();
+            if (form_)
+                form_->flushTexts();
             return 0;
         }
         break;
@@ -263,8 +258,6 @@ bool MainWindow::keyboard(MSG& message)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::win32::windowText(this->control(IdEdit1));
     case Text::Edit_Data: return platform::win32::windowText(this->control(IdEdit_Data));
@@ -275,11 +268,6 @@ std::string MainWindow::text(Text control) const
 
 void MainWindow::setText(Text control, const std::string& text)
 {
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
-{
     int id = IdEdit1;
     switch (control) {
     case Text::Edit1: id = IdEdit1; break;
@@ -287,6 +275,11 @@ void MainWindow::applyText(Text control, const std::string& text)
     case Text::Edit2: id = IdEdit2; break;
     }
     platform::win32::setEditText(this->control(id), text);
+}
+
+void MainWindow::requestTextFrame()
+{
+    SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr);
 }
 
 int MainWindow::radioGroup1ItemIndex() const

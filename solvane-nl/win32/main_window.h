@@ -86,9 +86,9 @@ public:
     // A control of the window or of Panel1 by its id.
     HWND control(int id) const;
 
-    // Makes the texts held back during the handling of a packet now (tests; the window does
+    // Shows the texts held back during the handling of packets now (tests; the window does
     // it a text frame after the first held change).
-    void flushTexts() { texts_.flush(); }
+    void flushTexts() { form_->flushTexts(); }
 
 private:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -98,11 +98,11 @@ private:
     void placeWindow();
     void command(int id, int notification);
     bool keyboard(MSG& message);
-    void applyText(Text control, const std::string& text);
 
     // MainFormControls
     std::string text(Text control) const override;
     void setText(Text control, const std::string& text) override;
+    void requestTextFrame() override;
     int radioGroup1ItemIndex() const override;
     bool buttonOpenExists() const override;
     void setButtonOpenCaption(const std::string& caption) override;
@@ -120,11 +120,8 @@ private:
     std::unique_ptr<ComLed> ComLed6;
     HWND focus_ = nullptr;  // the control that had the focus when the window was left
     bool activated_ = false;
-    // The texts that the handling of a packet writes are made once a text frame, by a
-    // timer that runs only while a change waits.
-    platform::DeferredTexts texts_{
-        [this](int control, const std::string& text) { applyText(static_cast<Text>(control), text); },
-        [this] { SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr); }};
+    // The texts that the handling of packets writes are shown once a text frame, by a timer
+    // that runs only while a change waits.
     static constexpr UINT_PTR kFrameTimer = 1;
     static constexpr UINT kFrameMilliseconds = platform::kTextFrame.count();
 

@@ -27,28 +27,15 @@ constexpr int kClientHeight = 227;
 
 }  // namespace
 
-// The application object as the behaviour sees it.
-class MainWindow::Services : public ApplicationServices {
-public:
-    explicit Services(platform::Application& application) : application_(application) {}
-
-    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
-
-    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
-
-private:
-    platform::Application& application_;
-};
-
 MainWindow::MainWindow(platform::Application& application, const MainFormEnvironment& environment)
-    : application_(application), services_(std::make_unique<Services>(application))
+    : application_(application)
 {
     setObjectName("Form1");
     setWindowTitle("Quillo Solvane");
     buildControls();
     buildMenu();
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, *services_, serialWatch_, environment);
+    form_ = std::make_unique<TForm1>(controls, services_, serialWatch_, environment);
     connectEvents();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -138,13 +125,6 @@ void MainWindow::connectEvents()
     platform::Application& app = application_;
     TForm1& form = *form_;
     platform::runOnFirstActivation(*this, app.guarded([&form] { form.FormActivate(); }));
-    // The boxes change once a received line has been handled: a clock update that the line
-    // triggers then waits for none of their text layout.
-    form.ZylSerialPort1.OnReceive = [this, intake = std::move(form.ZylSerialPort1.OnReceive)](
-                                        TZylSerialPort& sender, const std::string& buffer) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        intake(sender, buffer);
-    };
     connect(Button_Open, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortOpen(); }));
     connect(Button_close, &QPushButton::clicked, this, app.guarded([&form] { form.ComPortClose(); }));
     connect(Button1, &QPushButton::clicked, this, app.guarded([&form] { form.Button1Click(); }));
@@ -160,8 +140,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::toUtf8(Edit1->text());
     case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
@@ -174,11 +152,6 @@ std::string MainWindow::text(Text control) const
 }
 
 void MainWindow::setText(Text control, const std::string& text)
-{
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
 {
     auto setLabel = [&](QLabel* label) {
         label->setText(platform::fromUtf8(text));

@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/frame_texts.h"
 #include "platform/qt/qt_serial_watch.h"
+#include "platform/qt/text_frame_timer.h"
+#include "solvane/application_services.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -43,16 +44,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Services;
-
     void buildControls();
     void buildMenu();
     void connectEvents();
-    void applyText(Text control, const std::string& text);
 
     // MainFormControls
     std::string text(Text control) const override;
     void setText(Text control, const std::string& text) override;
+    void requestTextFrame() override { textFrame_.request(); }
     int radioGroup1ItemIndex() const override;
     void setPortButtons(bool openEnabled, bool closeEnabled) override;
     void setPanel2Visible(bool visible) override;
@@ -60,11 +59,9 @@ private:
     void showErrorLater(std::exception_ptr error) override;
 
     platform::Application& application_;
-    std::unique_ptr<Services> services_;
-    // The texts that the intake of a line writes are made once a text frame.
-    platform::FrameTexts texts_{[this](int control, const std::string& text) {
-        applyText(static_cast<Text>(control), text);
-    }};
+    ApplicationServicesOf<platform::Application> services_{application_};
+    // The texts that the intake of lines writes are shown once a text frame.
+    platform::TextFrameTimer textFrame_{[this] { form_->flushTexts(); }};
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -20,22 +20,9 @@ constexpr int kClientHeight = 227;
 
 }  // namespace
 
-// The application object as the behaviour sees it.
-class MainWindow::Services : public ApplicationServices {
-public:
-    explicit Services(platform::win32::Application& application) : application_(application) {}
-
-    void setHelpFile(const std::string& path) override { application_.setHelpFile(path); }
-
-    void helpCommand(platform::HelpCommand command, int data) override { application_.helpCommand(command, data); }
-
-private:
-    platform::win32::Application& application_;
-};
-
 MainWindow::MainWindow(platform::win32::Application& application, platform::win32::EventLoop& loop,
                        const MainFormEnvironment& environment)
-    : application_(application), loop_(loop), services_(std::make_unique<Services>(application))
+    : application_(application), loop_(loop)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -61,14 +48,7 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     sizeAndCentre();
 
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, *services_, loop_, environment);
-    // The boxes change once a received line has been handled: a clock update that the line
-    // triggers then waits for none of their drawing.
-    form_->ZylSerialPort1.OnReceive = [this, intake = std::move(form_->ZylSerialPort1.OnReceive)](
-                                          TZylSerialPort& sender, const std::string& buffer) {
-        const platform::DeferredTexts::Batch batch(texts_);
-        intake(sender, buffer);
-    };
+    form_ = std::make_unique<TForm1>(controls, services_, loop_, environment);
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 
@@ -181,7 +161,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kFrameTimer) {
             KillTimer(window_, kFrameTimer);
-            texts_.flush();
+            if (form_)
+                form_->flushTexts();
             return 0;
         }
         break;
@@ -243,8 +224,6 @@ bool MainWindow::keyboard(MSG& message)
 
 std::string MainWindow::text(Text control) const
 {
-    if (const std::string* held = texts_.held(static_cast<int>(control)))
-        return *held;
     switch (control) {
     case Text::Edit1: return platform::win32::windowText(this->control(IdEdit1));
     case Text::Edit_Data: return platform::win32::windowText(this->control(IdEdit_Data));
@@ -258,11 +237,6 @@ std::string MainWindow::text(Text control) const
 
 void MainWindow::setText(Text control, const std::string& text)
 {
-    texts_.set(static_cast<int>(control), text);
-}
-
-void MainWindow::applyText(Text control, const std::string& text)
-{
     auto setBox = [&](int id) { platform::win32::setEditText(this->control(id), text); };
     switch (control) {
     case Text::Edit1: setBox(IdEdit1); break;
@@ -272,6 +246,11 @@ void MainWindow::applyText(Text control, const std::string& text)
     case Text::Label1: builder_->setLabelText(this->control(IdLabel1), text); break;
     case Text::Label3: builder_->setLabelText(this->control(IdLabel3), text); break;
     }
+}
+
+void MainWindow::requestTextFrame()
+{
+    SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr);
 }
 
 int MainWindow::radioGroup1ItemIndex() const

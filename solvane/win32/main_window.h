@@ -7,6 +7,7 @@
 
 #include "platform/ui/deferred_texts.h"
 #include "platform/win32/shell/form_builder.h"
+#include "solvane/application_services.h"
 #include "solvane/com_main_form.h"
 #include "solvane/main_form_controls.h"
 
@@ -66,24 +67,22 @@ public:
     // A control of the window or of Panel1 by its id.
     HWND control(int id) const;
 
-    // Makes the texts held back during the intake of lines now (tests; the window does it a
+    // Shows the texts held back during the intake of lines now (tests; the window does it a
     // text frame after the first held change).
-    void flushTexts() { texts_.flush(); }
+    void flushTexts() { form_->flushTexts(); }
 
 private:
-    class Services;
-
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void buildControls();
     void buildMenu();
     void sizeAndCentre();
     void command(int id, int notification);
     bool keyboard(MSG& message);
-    void applyText(Text control, const std::string& text);
 
     // MainFormControls
     std::string text(Text control) const override;
     void setText(Text control, const std::string& text) override;
+    void requestTextFrame() override;
     int radioGroup1ItemIndex() const override;
     void setPortButtons(bool openEnabled, bool closeEnabled) override;
     void setPanel2Visible(bool visible) override;
@@ -92,16 +91,13 @@ private:
 
     platform::win32::Application& application_;
     platform::win32::EventLoop& loop_;
-    std::unique_ptr<Services> services_;
+    ApplicationServicesOf<platform::win32::Application> services_{application_};
     HWND window_ = nullptr;
     std::unique_ptr<platform::win32::FormBuilder> builder_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was left
     bool activated_ = false;
-    // The texts that the intake of a line writes are made once a text frame, by a timer
-    // that runs only while a change waits.
-    platform::DeferredTexts texts_{
-        [this](int control, const std::string& text) { applyText(static_cast<Text>(control), text); },
-        [this] { SetTimer(window_, kFrameTimer, kFrameMilliseconds, nullptr); }};
+    // The texts that the intake of lines writes are shown once a text frame, by a timer that
+    // runs only while a change waits.
     static constexpr UINT_PTR kFrameTimer = 1;
     static constexpr UINT kFrameMilliseconds = platform::kTextFrame.count();
 

@@ -26,6 +26,7 @@
 #include "tests/e2e/capability_marked_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/edition_sentences.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
@@ -430,7 +431,7 @@ TEST_F(InstalledPackage, DutchEditionStartsHeadlessOpensCom1AndSetsTheFullHour)
         settings = program.waitForClockSettings(1, 5s);
     }
     ASSERT_EQ(settings.size(), 1u) << program.output();
-    EXPECT_EQ(settings[0].record(), (timesync::ClockRecord{2024, 6, 0, 30, 13, 0, 1, 0}));
+    EXPECT_EQ(settings[0].record(), testsupport::utcRecord(2024, 6, 30, 13, 0, 1));
     program.stop();
 }
 

@@ -12,6 +12,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,7 +88,7 @@ TEST(SolvaneEndToEnd, HourlyTriggerOfTheRealProgramSetsTheFullHour)
     ASSERT_FALSE(settings.empty()) << program.output() << receiver.output();
     EXPECT_EQ(settings[0].call, "clock_settime");
     ASSERT_TRUE(settings[0].record()) << settings[0].detail;
-    EXPECT_EQ(*settings[0].record(), (timesync::ClockRecord{2024, 6, 0, 30, 13, 0, 0, 0}));
+    EXPECT_EQ(*settings[0].record(), testsupport::utcRecord(2024, 6, 30, 13, 0, 0));
     for (const auto& setting : settings)
         EXPECT_EQ(setting.record(), settings[0].record()) << "only full hours are set";
     program.stop();

@@ -15,6 +15,7 @@
 #include "tests/support/private_mount_namespace.h"
 #include "tests/e2e/system_log_socket.h"
 #include "tests/support/clock_harness.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/pty.h"
 #include "tests/support/pty_port_map.h"
 #include "tests/support/temp_folder.h"
@@ -67,9 +68,7 @@ TEST(SolvaneNlProgram, OpensCom1ByItselfAndTheFullHourSetsTheClockASecondLater)
         settings = program.waitForClockSettings(1, 6s);
     }
     ASSERT_FALSE(settings.empty()) << program.output();
-    timesync::ClockRecord expected;
-    expected.wYear = 2024, expected.wMonth = 6, expected.wDay = 30;
-    expected.wHour = 13, expected.wMinute = 0, expected.wSecond = 1;
+    const timesync::ClockRecord expected = testsupport::utcRecord(2024, 6, 30, 13, 0, 1);
     for (const auto& setting : settings) {
         EXPECT_EQ(setting.call, "clock_settime");
         EXPECT_EQ(setting.record(), expected);

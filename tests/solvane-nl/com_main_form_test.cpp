@@ -10,6 +10,7 @@
 
 #include "tests/solvane-nl/fake_main_form_controls.h"
 #include "tests/solvane-nl/sentences.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/printers.h"
@@ -28,28 +29,23 @@ namespace {
 using solvane_nl::TForm1;
 using solvane_nl_test::FakeMainFormControls;
 using solvane_nl_test::rmc;
+using testsupport::utcRecord;
 using timesync::ClockRecord;
+using Text = solvane_nl::MainFormControls::Text;
 
 constexpr char kComputerLocal[] = "07/03/2016  09:05:03 Local";
-
-ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
-{
-    ClockRecord r;
-    r.wYear = static_cast<std::uint16_t>(year);
-    r.wMonth = static_cast<std::uint16_t>(month);
-    r.wDay = static_cast<std::uint16_t>(day);
-    r.wHour = static_cast<std::uint16_t>(hour);
-    r.wMinute = static_cast<std::uint16_t>(minute);
-    r.wSecond = static_cast<std::uint16_t>(second);
-    return r;
-}
 
 // The window's behaviour with its controls as a plain record, the computer's clock stopped at
 // 7 March 2016, 09:05:03 local time and a recording system clock.
 class Form1Behaviour : public testing::Test {
 protected:
-    // A packet as the packet component hands it over: the sentence and the "$G" behind it.
-    void packet(const std::string& sentence) { form.ComDataPacket1Packet(sentence + "$G"); }
+    // A packet as the packet component hands it over (the sentence and the "$G" behind it),
+    // and the window's next text frame.
+    void packet(const std::string& sentence)
+    {
+        form.ComDataPacket1Packet(sentence + "$G");
+        form.flushTexts();
+    }
 
     testsupport::TestLoop loop;
     testsupport::TestPorts ports;
@@ -127,15 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
         PacketCase{.legend = "full hour sets the clock one second later",
                    .sentence = rmc("140000.00", "070324"),
                    .edit1 = "07/03/2024  14:00:00 UTC", .editData = kComputerLocal,
-                   .set = {utc(2024, 3, 7, 14, 0, 1)}, .edit2 = kComputerLocal},
+                   .set = {utcRecord(2024, 3, 7, 14, 0, 1)}, .edit2 = kComputerLocal},
         PacketCase{.legend = "UTC mode adds the zone bias",
                    .sentence = rmc("000000.00", "010125"), .itemIndex = 0, .bias = -60,
                    .edit1 = "01/01/2025  00:00:00 UTC", .editData = "07/03/2016  09:05:03 UTC",
-                   .set = {utc(2024, 12, 31, 23, 0, 1)}, .edit2 = "07/03/2016  09:05:03 UTC"},
+                   .set = {utcRecord(2024, 12, 31, 23, 0, 1)}, .edit2 = "07/03/2016  09:05:03 UTC"},
         PacketCase{.legend = "refused clock shows Update failed and keeps Edit2",
                    .sentence = rmc("140000.00", "070324"), .refuse = true,
                    .edit1 = "07/03/2024  14:00:00 UTC", .editData = "Update failed",
-                   .set = {utc(2024, 3, 7, 14, 0, 1)}}),
+                   .set = {utcRecord(2024, 3, 7, 14, 0, 1)}}),
     testsupport::LegendName{});
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
@@ -148,6 +144,7 @@ TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSepa
     } catch (const timesync::ConvertError& error) {
         EXPECT_STREQ(error.what(), "''2094-13-23 14:0:0,0'' is not a valid date and time");
     }
+    dutch.flushTexts();
     EXPECT_EQ(controls.edit1, "23/13/2094  14:00:00 UTC");
     EXPECT_TRUE(clock.records.empty());
     EXPECT_EQ(controls.edit2, solvane_nl::kNotYetSynchronisedText);
@@ -176,7 +173,7 @@ TEST_P(Button1, UpdatesOnlyWhenEdit1HoldsMoreThanFifteenCharacters)
     form.Button1Click();
 
     if (GetParam().updates) {
-        EXPECT_EQ(clock.records, std::vector{utc(2016, 12, 31, 12, 35, 0)});
+        EXPECT_EQ(clock.records, std::vector{utcRecord(2016, 12, 31, 12, 35, 0)});
         EXPECT_EQ(controls.edit2, "shown");
     } else {
         EXPECT_TRUE(clock.records.empty());
@@ -195,11 +192,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"Bad data", "Bad data", false}),
     testsupport::LegendName{});
 
+// The texts of a packet show at the window's next text frame, but the clock update that the
+// packet triggers reads the GPS text that the packet wrote: a "Bad data" that the window
+// shows does not cost the full hour's update.
+TEST_F(Form1Behaviour, FullHourRightAfterBadDataSetsTheClock)
+{
+    packet(rmc("13a959.00", "070324"));
+    ASSERT_EQ(controls.edit1, "Bad data");
+
+    packet(rmc("140000.00", "070324"));
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 3, 7, 14, 0, 1)});
+    EXPECT_EQ(controls.edit1, "07/03/2024  14:00:00 UTC");
+    EXPECT_EQ(controls.edit2, kComputerLocal);
+}
+
+// Packets faster than the display: each is handled whole, the hourly update at once, while
+// the boxes wait for the text frame and then take the last texts, each box once.
+TEST_F(Form1Behaviour, PacketsOfOneTextFrameShowTheirTextsOnceAfterTheClockUpdate)
+{
+    for (const char* time : {"135959.00", "140000.00", "140001.00"})
+        form.ComDataPacket1Packet(rmc(time, "070324") + "$G");
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 3, 7, 14, 0, 1)});
+    EXPECT_TRUE(controls.shown.empty()) << "a text showed before the frame";
+    EXPECT_EQ(controls.textFrames, 1);
+
+    form.flushTexts();
+    EXPECT_EQ(controls.shown, (std::vector<std::pair<Text, std::string>>{
+                                  {Text::Edit2, kComputerLocal},
+                                  {Text::Edit1, "07/03/2024  14:00:01 UTC"},
+                                  {Text::Edit_Data, kComputerLocal},
+                              }));
+}
+
 TEST_F(Form1Behaviour, LastSecondOfTheYearSetsNewYear)
 {
     packet(rmc("235959.00", "311216"));
     form.Button1Click();
-    EXPECT_EQ(clock.records, std::vector{utc(2017, 1, 1, 0, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2017, 1, 1, 0, 0, 0)});
 }
 
 #ifndef _WIN32

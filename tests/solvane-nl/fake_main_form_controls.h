@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/error_box.h"
@@ -11,10 +12,14 @@
 
 namespace solvane_nl_test {
 
-// The main window's controls as a plain record, for driving TForm1 without a window. The
-// Config dialog answers through `dialog` (Cancel when unset); errors meant for the error box
-// are kept as their box texts.
+// The main window's controls as a plain record, for driving TForm1 without a window: a box
+// holds the text shown in it, and only that, as a window's does; `shown` keeps every text
+// shown, in order. No text frame comes by itself: the test calls TForm1::flushTexts() where
+// the window's would come. The Config dialog answers through `dialog` (Cancel when unset);
+// errors meant for the error box are kept as their box texts.
 struct FakeMainFormControls : solvane_nl::MainFormControls {
+    std::vector<std::pair<Text, std::string>> shown;
+    int textFrames = 0;  // text frames asked for
     std::string edit1;
     std::string editData;
     std::string edit2 = solvane_nl::kNotYetSynchronisedText;
@@ -38,6 +43,7 @@ struct FakeMainFormControls : solvane_nl::MainFormControls {
 
     void setText(Text control, const std::string& text) override
     {
+        shown.emplace_back(control, text);
         switch (control) {
         case Text::Edit1: edit1 = text; break;
         case Text::Edit_Data: editData = text; break;
@@ -45,6 +51,7 @@ struct FakeMainFormControls : solvane_nl::MainFormControls {
         }
     }
 
+    void requestTextFrame() override { ++textFrames; }
     int radioGroup1ItemIndex() const override { return itemIndex; }
     bool buttonOpenExists() const override { return hasButtonOpen; }
     void setButtonOpenCaption(const std::string& caption) override { buttonOpenCaption = caption; }

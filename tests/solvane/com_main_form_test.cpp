@@ -4,10 +4,14 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/clock_records.h"
+#include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/printers.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_loop.h"
@@ -21,11 +25,18 @@ using solvane::TCommPort;
 using solvane::TDataWidth;
 using solvane::TParity;
 using solvane::TStopBits;
+using testsupport::rmcOf30June2024;
+using testsupport::utcRecord;
 using Text = MainFormControls::Text;
 
-// The window's controls as plain fields: what a native shell or a test gives the behaviour.
+// The window's controls as plain fields: what a native shell or a test gives the behaviour. A
+// control holds the text shown in it, and only that, as a window's does; `shown` keeps every
+// text shown, in order. No text frame comes by itself: the test calls TForm1::flushTexts()
+// where the window's would come.
 struct FakeControls : MainFormControls {
     std::map<Text, std::string> texts;
+    std::vector<std::pair<Text, std::string>> shown;
+    int textFrames = 0;  // text frames asked for
     int itemIndex = 1;
     bool openEnabled = true;
     bool closeEnabled = false;
@@ -36,7 +47,12 @@ struct FakeControls : MainFormControls {
         const auto it = texts.find(control);
         return it == texts.end() ? std::string() : it->second;
     }
-    void setText(Text control, const std::string& text) override { texts[control] = text; }
+    void setText(Text control, const std::string& text) override
+    {
+        texts[control] = text;
+        shown.emplace_back(control, text);
+    }
+    void requestTextFrame() override { ++textFrames; }
     int radioGroup1ItemIndex() const override { return itemIndex; }
     void setPortButtons(bool open, bool close) override
     {
@@ -55,11 +71,18 @@ struct NoApplication : solvane::ApplicationServices {
 
 class ComMainFormTest : public testing::Test {
 protected:
+    // A line as the serial component hands it over, and the window's next text frame.
+    void receive(const std::string& line)
+    {
+        form.receiveLine(line);
+        form.flushTexts();
+    }
+
     FakeControls controls;
     NoApplication application;
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
-    testsupport::FixedLocalTime localTime;
+    testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 0}};
     testsupport::TestLoop loop;
     testsupport::TestPorts ports;
     solvane::TForm1 form{controls, application, loop,
@@ -158,6 +181,43 @@ TEST_F(ComMainFormTest, SettingsCommandClosesThePortBeforeTheDialog)
     EXPECT_TRUE(controls.openEnabled);
     EXPECT_FALSE(controls.closeEnabled);
     EXPECT_EQ(controls.text(Text::Edit3), "");
+}
+
+// The texts of a line show at the window's next text frame, but the clock update that the
+// line triggers reads the GPS text that the line wrote: a "Bad data" that the window shows
+// does not cost the full hour's update.
+TEST_F(ComMainFormTest, FullHourRightAfterBadDataSetsTheClock)
+{
+    receive(rmcOf30June2024("125958"));  // whole seconds: Bad data
+    ASSERT_EQ(controls.text(Text::Edit1), "Bad data");
+
+    receive(rmcOf30June2024("125959.00"));
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 6, 30, 13, 0, 0)});
+    EXPECT_EQ(controls.text(Text::Edit1), "30/06/2024  13:00:00 UTC");
+    EXPECT_EQ(controls.text(Text::Edit2), "07/03/2016  09:05:03 Local");
+}
+
+// Lines faster than the display: each is handled whole, the hourly update at once, while the
+// controls wait for the text frame and then take the last texts, each control once.
+TEST_F(ComMainFormTest, LinesOfOneTextFrameShowTheirTextsOnceAfterTheClockUpdate)
+{
+    for (const char* time : {"125958.00", "125959.00", "130000.00"})
+        form.receiveLine(rmcOf30June2024(time));
+
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2024, 6, 30, 13, 0, 0)});
+    EXPECT_TRUE(controls.shown.empty()) << "a text showed before the frame";
+    EXPECT_EQ(controls.textFrames, 1);
+
+    form.flushTexts();
+    const std::string computer = "07/03/2016  09:05:03 Local";
+    EXPECT_EQ(controls.shown, (std::vector<std::pair<Text, std::string>>{
+                                  {Text::Edit2, computer},
+                                  {Text::Edit3, rmcOf30June2024("130000.00")},
+                                  {Text::Edit_Data, computer},
+                                  {Text::Label1, "GPS date and time"},
+                                  {Text::Edit1, "30/06/2024  13:00:01 UTC"},
+                              }));
 }
 
 }  // namespace

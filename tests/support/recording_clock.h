@@ -12,8 +12,8 @@ namespace testsupport {
 
 // A system clock that never touches the real one: it keeps every record it is asked to set,
 // in order, and answers with a bias, a time and a success that the test chooses. An accepted
-// setting moves its time to the record, as the real clock's would. Single-threaded, like the
-// windows that use it.
+// setting moves its time to the moment the record names, as the real clock's would (one that
+// names none leaves it). Single-threaded, like the windows that use it.
 class RecordingClock : public timesync::SystemClock {
 public:
     std::int32_t bias = 0;     // minutes, UTC = local time + bias (-600: ten hours east)
@@ -35,9 +35,8 @@ public:
         records.push_back(utc);
         if (refuse)
             return std::make_error_code(std::errc::operation_not_permitted);
-        using namespace std::chrono;
-        now = sys_days{year{utc.wYear} / utc.wMonth / utc.wDay} + hours{utc.wHour} + minutes{utc.wMinute}
-            + seconds{utc.wSecond} + milliseconds{utc.wMilliseconds};
+        if (const auto moment = timesync::clockRecordTime(utc))
+            now = *moment;
         return {};
     }
 };

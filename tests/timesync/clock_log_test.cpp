@@ -6,11 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/clock_records.h"
+
 namespace {
 
 using timesync::ClockLogEntry;
 using timesync::clockLogLine;
-using timesync::ClockRecord;
 
 // A system whose error texts end in a full stop and a line break, as some do.
 class WordyCategory : public std::error_category {
@@ -21,7 +22,7 @@ public:
 
 ClockLogEntry at(std::int64_t ms, bool utcMode = false, std::error_code refusal = {})
 {
-    return {ClockRecord{2024, 6, 0, 30, 13, 0, 1, 0}, utcMode, std::chrono::milliseconds{ms}, refusal};
+    return {testsupport::utcRecord(2024, 6, 30, 13, 0, 1), utcMode, std::chrono::milliseconds{ms}, refusal};
 }
 
 TEST(ClockLogLine, SaysTheTimeSetTheModeAndTheOffsetOnOneLine)

@@ -6,14 +6,16 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/clock_records.h"
 #include "tests/support/legend_name.h"
-#include "tests/support/recording_clock.h"
 #include "tests/support/printers.h"
+#include "tests/support/recording_clock.h"
 #include "timesync/convert_error.h"
 #include "timesync/display_texts.h"
 
 namespace {
 
+using testsupport::utcRecord;
 using timesync::ClockMode;
 using timesync::ClockRecord;
 using timesync::ClockUpdateInput;
@@ -24,18 +26,6 @@ using timesync::runClockUpdate;
 using timesync::UpdateResult;
 
 constexpr std::size_t kGpsTextLength = 24;  // what a good sentence leaves in Edit1
-
-ClockRecord utc(int year, int month, int day, int hour, int minute, int second)
-{
-    ClockRecord r;
-    r.wYear = static_cast<std::uint16_t>(year);
-    r.wMonth = static_cast<std::uint16_t>(month);
-    r.wDay = static_cast<std::uint16_t>(day);
-    r.wHour = static_cast<std::uint16_t>(hour);
-    r.wMinute = static_cast<std::uint16_t>(minute);
-    r.wSecond = static_cast<std::uint16_t>(second);
-    return r;  // day of week and milliseconds stay 0
-}
 
 ClockUpdateInput gpsUpdate(RmcVariant variant, GpsTime gps, ClockMode clockMode)
 {
@@ -84,48 +74,48 @@ TEST_P(UpdateTable, SetsTheClockOnce)
 
 const UpdateCase kUpdateCases[] = {
     // GPS date and time (English edition: already a second ahead of the sentence).
-    {"bias 0 local", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0, utc(2016, 3, 15, 12, 0, 0)},
-    {"bias 0 UTC sets the same", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), 0, utc(2016, 3, 15, 12, 0, 0)},
-    {"local mode sets GPS time as UTC", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), -600, utc(2016, 3, 15, 12, 0, 0)},
-    {"UTC mode east back over new year", gpsUpdate(RmcVariant::Long, {5, 0, 0, 1, 1, 2016}, ClockMode::Utc), -600, utc(2015, 12, 31, 19, 0, 0)},
-    {"UTC mode west into a leap day", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, ClockMode::Utc), 300, utc(2024, 2, 29, 3, 0, 0)},
-    {"unselected mode counts as local", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, timesync::clockModeOfItemIndex(-1)), 300, utc(2024, 2, 28, 22, 0, 0)},
+    {"bias 0 local", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0, utcRecord(2016, 3, 15, 12, 0, 0)},
+    {"bias 0 UTC sets the same", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), 0, utcRecord(2016, 3, 15, 12, 0, 0)},
+    {"local mode sets GPS time as UTC", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), -600, utcRecord(2016, 3, 15, 12, 0, 0)},
+    {"UTC mode east back over new year", gpsUpdate(RmcVariant::Long, {5, 0, 0, 1, 1, 2016}, ClockMode::Utc), -600, utcRecord(2015, 12, 31, 19, 0, 0)},
+    {"UTC mode west into a leap day", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, ClockMode::Utc), 300, utcRecord(2024, 2, 29, 3, 0, 0)},
+    {"unselected mode counts as local", gpsUpdate(RmcVariant::Long, {22, 0, 0, 28, 2, 2024}, timesync::clockModeOfItemIndex(-1)), 300, utcRecord(2024, 2, 28, 22, 0, 0)},
 
     // Dutch edition: the time as sent, one second added with every carry.
-    {"short adds a second", gpsUpdate(RmcVariant::Short, {12, 34, 59, 15, 3, 2016}, ClockMode::Local), -60, utc(2016, 3, 15, 12, 35, 0)},
-    {"short second carries into new year", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Local), 0, utc(2017, 1, 1, 0, 0, 0)},
-    {"short UTC mode after the second", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Utc), -60, utc(2016, 12, 31, 23, 0, 0)},
+    {"short adds a second", gpsUpdate(RmcVariant::Short, {12, 34, 59, 15, 3, 2016}, ClockMode::Local), -60, utcRecord(2016, 3, 15, 12, 35, 0)},
+    {"short second carries into new year", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Local), 0, utcRecord(2017, 1, 1, 0, 0, 0)},
+    {"short UTC mode after the second", gpsUpdate(RmcVariant::Short, {23, 59, 59, 31, 12, 2016}, ClockMode::Utc), -60, utcRecord(2016, 12, 31, 23, 0, 0)},
     {"short has no date change",
      [] { auto in = noDateChange({14, 0, 0, 15, 3, 2016}, {2016, 3, 16, 0, 30, 0}, ClockMode::Local); in.variant = RmcVariant::Short; return in; }(),
-     -600, utc(2016, 3, 15, 14, 0, 1)},
+     -600, utcRecord(2016, 3, 15, 14, 0, 1)},
 
     // English edition with "No date change": the computer's local date turned into the UTC date.
     {"east before UTC midnight takes a day off",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Local), -600, utc(2016, 3, 14, 15, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Local), -600, utcRecord(2016, 3, 14, 15, 15, 7)},
     {"east at local ten keeps the date",
-     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 10, 0, 6}, ClockMode::Local), -600, utc(2016, 3, 15, 0, 0, 7)},
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 10, 0, 6}, ClockMode::Local), -600, utcRecord(2016, 3, 15, 0, 0, 7)},
     {"west after UTC midnight adds a day",
-     noDateChange({1, 30, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 20, 30, 6}, ClockMode::Local), 300, utc(2016, 3, 16, 1, 30, 7)},
+     noDateChange({1, 30, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 20, 30, 6}, ClockMode::Local), 300, utcRecord(2016, 3, 16, 1, 30, 7)},
     {"west a minute before UTC midnight keeps the date",
-     noDateChange({23, 59, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 6}, ClockMode::Local), 300, utc(2016, 3, 15, 23, 59, 7)},
+     noDateChange({23, 59, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 6}, ClockMode::Local), 300, utcRecord(2016, 3, 15, 23, 59, 7)},
     {"west at UTC midnight adds a day",
-     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 19, 0, 6}, ClockMode::Local), 300, utc(2016, 3, 16, 0, 0, 7)},
+     noDateChange({0, 0, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 19, 0, 6}, ClockMode::Local), 300, utcRecord(2016, 3, 16, 0, 0, 7)},
     {"date change and UTC mode together",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Utc), -600, utc(2016, 3, 14, 5, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 1, 15, 2}, ClockMode::Utc), -600, utcRecord(2016, 3, 14, 5, 15, 7)},
     {"east date change over March 1st of a leap year",
-     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 1, 1, 15, 2}, ClockMode::Local), -600, utc(2016, 2, 29, 15, 15, 7)},
+     noDateChange({15, 15, 7, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 1, 1, 15, 2}, ClockMode::Local), -600, utcRecord(2016, 2, 29, 15, 15, 7)},
 
     // The hourly update at UTC midnight comes from the sentence stamped 23:59:59, while the
     // computer's clock, if right, still reads the minute before UTC midnight. The new UTC
     // date is still the one set, in every zone.
     {"midnight UTC beside a computer still short of it, UTC zone",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 23, 59, 59}, ClockMode::Local), 0, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 23, 59, 59}, ClockMode::Local), 0, utcRecord(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer still short of it, east",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 9, 59, 59}, ClockMode::Local), -600, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 9, 59, 59}, ClockMode::Local), -600, utcRecord(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer still short of it, west",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 59}, ClockMode::Local), 300, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 15, 18, 59, 59}, ClockMode::Local), 300, utcRecord(2016, 3, 16, 0, 0, 0)},
     {"midnight UTC beside a computer a moment past it, east",
-     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 10, 0, 1}, ClockMode::Local), -600, utc(2016, 3, 16, 0, 0, 0)},
+     noDateChange({0, 0, 0, kIgnoredDay, kIgnoredMonth, kIgnoredYear}, {2016, 3, 16, 10, 0, 1}, ClockMode::Local), -600, utcRecord(2016, 3, 16, 0, 0, 0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateTable, testing::ValuesIn(kUpdateCases), testsupport::LegendName());
@@ -248,21 +238,21 @@ TEST_P(LogTable, WritesOneEntryPerSetting)
 
 const LogCase kLogCases[] = {
     {"English Local, computer 1.25 s behind", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local),
-     -60, at(11, 59, 58, std::chrono::milliseconds{750}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1250)},
+     -60, at(11, 59, 58, std::chrono::milliseconds{750}), false, entry(utcRecord(2016, 3, 15, 12, 0, 0), false, 1250)},
     {"English UTC east, right computer: the bias is the difference",
      gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), -60, at(12, 0, 0), false,
-     entry(utc(2016, 3, 15, 11, 0, 0), true, -3'600'000)},
+     entry(utcRecord(2016, 3, 15, 11, 0, 0), true, -3'600'000)},
     {"Dutch Local, computer 4 ms ahead", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
-     at(12, 0, 1, std::chrono::milliseconds{4}), false, entry(utc(2016, 3, 15, 12, 0, 1), false, -4)},
+     at(12, 0, 1, std::chrono::milliseconds{4}), false, entry(utcRecord(2016, 3, 15, 12, 0, 1), false, -4)},
     {"Dutch UTC west", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Utc), 300,
-     at(12, 0, 0, std::chrono::milliseconds{500}), false, entry(utc(2016, 3, 15, 17, 0, 1), true, 18'000'500)},
+     at(12, 0, 0, std::chrono::milliseconds{500}), false, entry(utcRecord(2016, 3, 15, 17, 0, 1), true, 18'000'500)},
     {"part of a millisecond rounds to the nearest",
      gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
-     at(11, 59, 59, std::chrono::microseconds{999'400}), false, entry(utc(2016, 3, 15, 12, 0, 0), false, 1)},
+     at(11, 59, 59, std::chrono::microseconds{999'400}), false, entry(utcRecord(2016, 3, 15, 12, 0, 0), false, 1)},
     {"refused with the system's reason", gpsUpdate(RmcVariant::Short, {12, 0, 0, 15, 3, 2016}, ClockMode::Local), 0,
-     at(12, 0, 0), true, entry(utc(2016, 3, 15, 12, 0, 1), false, 1000, kNotPermitted)},
+     at(12, 0, 0), true, entry(utcRecord(2016, 3, 15, 12, 0, 1), false, 1000, kNotPermitted)},
     {"a year further off than nanoseconds reach", gpsUpdate(RmcVariant::Long, {12, 0, 0, 15, 3, 9999}, ClockMode::Local),
-     0, at(12, 0, 0), true, entry(utc(9999, 3, 15, 12, 0, 0), false, 251'919'072'000'000, kNotPermitted)},
+     0, at(12, 0, 0), true, entry(utcRecord(9999, 3, 15, 12, 0, 0), false, 251'919'072'000'000, kNotPermitted)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogTable, testing::ValuesIn(kLogCases), testsupport::LegendName());
@@ -276,7 +266,7 @@ TEST(SetClock, SetsWholeSecondsAndLeavesTheDayOfWeekToTheSystem)
     testsupport::RecordingClockLog log;
     EXPECT_TRUE(timesync::SetClock(value, clock, log, ClockMode::Local));
     ASSERT_EQ(clock.records.size(), 1u);
-    EXPECT_EQ(clock.records[0], utc(2024, 1, 1, 12, 0, 0));
+    EXPECT_EQ(clock.records[0], utcRecord(2024, 1, 1, 12, 0, 0));
 }
 
 // From sentence to clock: which sentences fire the hourly update, and what it sets.
@@ -288,11 +278,11 @@ TEST(HourlyTrigger, FiresOnTheFullHourOfTheStoredTime)
         RmcVariant variant;
         std::optional<ClockRecord> set;  // nullopt: no trigger
     } cases[] = {
-        {"long: a second before the hour", "$GPRMC,125959.00,A,,,,,,,150316,,", RmcVariant::Long, utc(2016, 3, 15, 13, 0, 0)},
+        {"long: a second before the hour", "$GPRMC,125959.00,A,,,,,,,150316,,", RmcVariant::Long, utcRecord(2016, 3, 15, 13, 0, 0)},
         {"long: on the hour", "$GPRMC,130000.00,A,,,,,,,150316,,", RmcVariant::Long, std::nullopt},
         {"long: a second past", "$GPRMC,130001.00,A,,,,,,,150316,,", RmcVariant::Long, std::nullopt},
-        {"long: midnight UTC, new year", "$GPRMC,235959.00,A,,,,,,,311216,,", RmcVariant::Long, utc(2017, 1, 1, 0, 0, 0)},
-        {"short: on the hour", "$GPRMC,140000,A,,,,,,,150316,,", RmcVariant::Short, utc(2016, 3, 15, 14, 0, 1)},
+        {"long: midnight UTC, new year", "$GPRMC,235959.00,A,,,,,,,311216,,", RmcVariant::Long, utcRecord(2017, 1, 1, 0, 0, 0)},
+        {"short: on the hour", "$GPRMC,140000,A,,,,,,,150316,,", RmcVariant::Short, utcRecord(2016, 3, 15, 14, 0, 1)},
         {"short: a second before", "$GPRMC,135959,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},
         {"short: minute 0 but not second 0", "$GPRMC,140001,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},
         {"short: second 0 but not minute 0", "$GPRMC,141000,A,,,,,,,150316,,", RmcVariant::Short, std::nullopt},

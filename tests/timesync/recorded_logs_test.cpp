@@ -11,10 +11,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "tests/timesync/exact_buffer.h"
+#include "tests/support/legend_name.h"
 #include "tests/support/printers.h"
+#include "tests/timesync/exact_buffer.h"
 #include "timesync/date_time.h"
 #include "timesync/rmc_time.h"
 
@@ -126,73 +128,125 @@ bool read(const std::string& sentence, RmcVariant variant, GpsTime& t)
     return timesync::ExtractRmcTime(bytes.view(), variant, t);
 }
 
-std::vector<fs::path> logs()
+// What the reading of one log came to: the counts, and a line for each reading that was not
+// as it should be, naming the sentence.
+struct LogReading {
+    int sentences = 0;
+    int plainSentences = 0;
+    int checkedAgainstGpsd = 0;
+    std::vector<std::string> faults;
+};
+
+// Reads every "$GPRMC" sentence of a log with both variants and checks each reading.
+LogReading readLog(const fs::path& path)
 {
-    std::vector<fs::path> paths;
-    for (const auto& entry : fs::directory_iterator(fs::path(SOLVANE_TEST_DATA) / "nmea"))
-        if (entry.path().extension() == ".log")
-            paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
+    LogReading log;
+    const auto reported = gpsdTimes(readFile(path.string() + ".chk"));
+    for (const auto& line : logLines(readFile(path))) {
+        for (const auto& sentence : rmcSentences(line)) {
+            ++log.sentences;
+            GpsTime longRead, shortRead;
+            const bool longOk = read(sentence, RmcVariant::Long, longRead);
+            const bool shortOk = read(sentence, RmcVariant::Short, shortRead);
 
-TEST(RecordedLogs, EverySentenceReadsAsItsFieldsSayAndAgreesWithGpsd)
-{
-    const auto paths = logs();
-    ASSERT_FALSE(paths.empty());
-
-    int sentences = 0, plainSentences = 0, checkedAgainstGpsd = 0;
-    for (const auto& path : paths) {
-        const auto reported = gpsdTimes(readFile(path.string() + ".chk"));
-        for (const auto& line : logLines(readFile(path))) {
-            for (const auto& sentence : rmcSentences(line)) {
-                ++sentences;
-                const std::string where = path.filename().string() + ": " + sentence;
-                GpsTime longRead, shortRead;
-                const bool longOk = read(sentence, RmcVariant::Long, longRead);
-                const bool shortOk = read(sentence, RmcVariant::Short, shortRead);
-
-                const PlainFields plain = plainFields(sentence);
-                if (!plain.plain)
-                    continue;
-                ++plainSentences;
-                // Plain digits always read; the English edition also needs two decimals.
-                ASSERT_TRUE(shortOk) << where;
-                EXPECT_EQ(longOk, plain.decimals >= 2) << where;
-
-                const auto value = timesync::tryEncodeDateTime(
-                    {shortRead.year, shortRead.month, shortRead.day, shortRead.hour, shortRead.minute, shortRead.second, 0});
-                if (longOk && value) {
-                    // The English edition's time is the Dutch one a second later.
-                    const auto next = timesync::decodeDateTime(timesync::addSeconds(*value, 1));
-                    EXPECT_EQ(longRead, (GpsTime{next.hour, next.minute, next.second, next.day, next.month, next.year}))
-                        << where;
-                }
-
-                // gpsd's decoding of the same moment, where it reported one at this time of
-                // day. gpsd may place a two-digit year in another century (99 -> 1999); ours
-                // is always 20yy.
-                const auto dates = reported.find(two(shortRead.hour) + ":" + two(shortRead.minute) + ":" + two(shortRead.second));
-                if (dates == reported.end())
-                    continue;
-                ++checkedAgainstGpsd;
-                const std::string monthDay = "-" + two(shortRead.month) + "-" + two(shortRead.day);
-                const std::string ours = std::to_string(shortRead.year) + monthDay;
-                const bool agrees = std::any_of(dates->second.begin(), dates->second.end(), [&](const std::string& theirs) {
-                    return theirs == ours || (theirs.substr(2) == ours.substr(2));
-                });
-                EXPECT_TRUE(agrees) << where << " reads " << ours << ", gpsd reported " << *dates->second.begin();
+            const PlainFields plain = plainFields(sentence);
+            if (!plain.plain)
+                continue;
+            ++log.plainSentences;
+            // Plain digits always read; the English edition also needs two decimals.
+            if (!shortOk) {
+                log.faults.push_back(sentence + ": plain digits do not read");
+                continue;
             }
+            if (longOk != (plain.decimals >= 2))
+                log.faults.push_back(sentence + ": the long variant " + (longOk ? "reads" : "does not read") + " "
+                                     + std::to_string(plain.decimals) + " decimals");
+
+            const auto value = timesync::tryEncodeDateTime(
+                {shortRead.year, shortRead.month, shortRead.day, shortRead.hour, shortRead.minute, shortRead.second, 0});
+            if (longOk && value) {
+                // The English edition's time is the Dutch one a second later.
+                const auto next = timesync::decodeDateTime(timesync::addSeconds(*value, 1));
+                const GpsTime expected{next.hour, next.minute, next.second, next.day, next.month, next.year};
+                if (longRead != expected)
+                    log.faults.push_back(sentence + ": the long variant reads " + testing::PrintToString(longRead)
+                                         + ", not " + testing::PrintToString(expected));
+            }
+
+            // gpsd's decoding of the same moment, where it reported one at this time of
+            // day. gpsd may place a two-digit year in another century (99 -> 1999); ours
+            // is always 20yy.
+            const auto dates = reported.find(two(shortRead.hour) + ":" + two(shortRead.minute) + ":" + two(shortRead.second));
+            if (dates == reported.end())
+                continue;
+            ++log.checkedAgainstGpsd;
+            const std::string monthDay = "-" + two(shortRead.month) + "-" + two(shortRead.day);
+            const std::string ours = std::to_string(shortRead.year) + monthDay;
+            const bool agrees = std::any_of(dates->second.begin(), dates->second.end(), [&](const std::string& theirs) {
+                return theirs == ours || (theirs.substr(2) == ours.substr(2));
+            });
+            if (!agrees)
+                log.faults.push_back(sentence + ": reads " + ours + ", gpsd reported " + *dates->second.begin());
         }
     }
-    std::cout << sentences << " sentences read, " << plainSentences << " with plain digits, " << checkedAgainstGpsd
-              << " of them checked against gpsd\n";
-    RecordProperty("checked_against_gpsd", checkedAgainstGpsd);
-    EXPECT_GT(sentences, 1000);
-    ASSERT_GT(checkedAgainstGpsd, 0) << "no sentence matched a time gpsd reported";
+    return log;
+}
+
+// A recorded log, named after its receiver.
+struct LogCase {
+    std::string legend;  // the file name: "GPSmap-76S.log"
+    fs::path path;
+};
+
+void PrintTo(const LogCase& c, std::ostream* os)
+{
+    testsupport::PrintLegend(c, os);
+}
+
+std::vector<LogCase> logs()
+{
+    std::vector<LogCase> cases;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(SOLVANE_TEST_DATA) / "nmea", error))
+        if (entry.path().extension() == ".log")
+            cases.push_back({entry.path().filename().string(), entry.path()});
+    std::sort(cases.begin(), cases.end(), [](const LogCase& a, const LogCase& b) { return a.legend < b.legend; });
+    return cases;
+}
+
+class RecordedLog : public testing::TestWithParam<LogCase> {};
+
+TEST_P(RecordedLog, EverySentenceReadsAsItsFieldsSayAndAgreesWithGpsd)
+{
+    const LogReading log = readLog(GetParam().path);
+    for (const std::string& fault : log.faults)
+        ADD_FAILURE() << fault;
+    RecordProperty("sentences", log.sentences);
+    RecordProperty("checked_against_gpsd", log.checkedAgainstGpsd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, RecordedLog, testing::ValuesIn(logs()), testsupport::LegendName{});
+
+// Over all logs together: enough sentences, and most of them compared with gpsd.
+TEST(RecordedLogs, AreManySentencesMostOfThemCheckedAgainstGpsd)
+{
+    const auto cases = logs();
+    ASSERT_FALSE(cases.empty());
+    LogReading total;
+    for (const auto& log : cases) {
+        const LogReading reading = readLog(log.path);  // its faults are its own test's
+        total.sentences += reading.sentences;
+        total.plainSentences += reading.plainSentences;
+        total.checkedAgainstGpsd += reading.checkedAgainstGpsd;
+    }
+    std::cout << total.sentences << " sentences read, " << total.plainSentences << " with plain digits, "
+              << total.checkedAgainstGpsd << " of them checked against gpsd\n";
+    RecordProperty("checked_against_gpsd", total.checkedAgainstGpsd);
+    EXPECT_GT(total.sentences, 1000);
+    ASSERT_GT(total.checkedAgainstGpsd, 0) << "no sentence matched a time gpsd reported";
     // A reading that went wrong in the time of day would silently drop sentences out of the
     // comparison; most of them have a gpsd time to compare with.
-    EXPECT_GT(checkedAgainstGpsd, plainSentences / 2);
+    EXPECT_GT(total.checkedAgainstGpsd, total.plainSentences / 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/clock_harness.h"
+#include "tests/support/clock_records.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ TEST(SystemClockUnderHarness, SetsValidRecordsOnlyReportsTheStandardBiasAndEachR
     const auto settings = program.clockSettings();
     ASSERT_EQ(settings.size(), 1u) << program.output();
     EXPECT_EQ(settings[0].call, "clock_settime");
-    const timesync::ClockRecord leapDay{2024, 2, 0, 29, 23, 59, 58, 500};
-    EXPECT_EQ(settings[0].record(), leapDay);
+    EXPECT_EQ(settings[0].record(), testsupport::utcRecord(2024, 2, 29, 23, 59, 58, 500));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/os/file_store.h"
 #include "tests/solvane-nl/qt/main_window_fixture.h"
 #include "tests/solvane-nl/sentences.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/pty_replay.h"
 #include "tests/support/printers.h"
@@ -67,10 +68,7 @@ TEST_F(MainWindowTest, ReceivedSentencesFillTheBoxesAndTheFullHourSetsTheClock)
     localTime.moment.second = 4;
     ASSERT_TRUE(send(rmc("140000.00", "070324") + gga("140001.00")));
     ASSERT_TRUE(waitForEdit1("07/03/2024  14:00:00 UTC"));
-    timesync::ClockRecord expected;
-    expected.wYear = 2024, expected.wMonth = 3, expected.wDay = 7;
-    expected.wHour = 14, expected.wMinute = 0, expected.wSecond = 1;
-    EXPECT_EQ(clock.records, std::vector{expected});
+    EXPECT_EQ(clock.records, std::vector{testsupport::utcRecord(2024, 3, 7, 14, 0, 1)});
     EXPECT_EQ(text("Edit2"), "07/03/2016  09:05:04 Local");
 
     ASSERT_FALSE(lampWhenSignalled.empty());
@@ -104,10 +102,7 @@ TEST_F(MainWindowTest, BurstOfPacketsIsHandledWholeAndShownOncePerFrame)
     ASSERT_TRUE(waitForEdit1("07/03/2024  14:00:29 UTC"));
     testsupport::runEventsFor(50ms);  // a frame or two more shows nothing new
 
-    timesync::ClockRecord expected;
-    expected.wYear = 2024, expected.wMonth = 3, expected.wDay = 7;
-    expected.wHour = 14, expected.wMinute = 0, expected.wSecond = 1;
-    EXPECT_EQ(clock.records, std::vector{expected});
+    EXPECT_EQ(clock.records, std::vector{testsupport::utcRecord(2024, 3, 7, 14, 0, 1)});
     EXPECT_EQ(text("Edit1"), "07/03/2024  14:00:29 UTC");
     EXPECT_LT(edit1Changes, kBursts / 5) << "Edit1 took a text per packet";
 }

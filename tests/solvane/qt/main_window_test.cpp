@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/qt/help_viewer_process.h"
+#include "tests/support/clock_records.h"
 #include "tests/support/legend_name.h"
 #include "tests/support/printers.h"
 
@@ -16,13 +17,8 @@ using namespace std::chrono_literals;
 using solvane_test::errorBox;
 using solvane_test::MainWindowTest;
 using solvane_test::rmc;
+using testsupport::utcRecord;
 using timesync::ClockRecord;
-
-ClockRecord record(int year, int month, int day, int hour, int minute, int second)
-{
-    return {std::uint16_t(year), std::uint16_t(month), 0, std::uint16_t(day), std::uint16_t(hour),
-            std::uint16_t(minute), std::uint16_t(second), 0};
-}
 
 TEST_F(MainWindowTest, StartsInTheDesignStateAndShowsTheDefaultSettingsAtFirstActivation)
 {
@@ -137,7 +133,7 @@ TEST_F(MainWindowTest, SentenceOfTheLastSecondSetsTheFullHourWithinItsOwnHandlin
     receive(rmc("130000.00", "230394"));
     receive(rmc("130001.00", "230394"));
 
-    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2094, 3, 23, 13, 0, 0)});
     EXPECT_EQ(recordsWhenShown, (std::vector<std::size_t>{0, 1, 1, 1}))
         << "the update runs while the 12:59:59 line is handled, before the next line";
     EXPECT_EQ(edit("Edit2"), "07/03/2016  09:05:03 Local");
@@ -171,7 +167,7 @@ TEST_F(MainWindowTest, BurstOfLinesIsHandledWholeAndShownOncePerFrame)
     ASSERT_TRUE(testsupport::runEventsUntil([&] { return edit("Edit3") == last; }));
     testsupport::runEventsFor(50ms);  // a frame or two more shows nothing new
 
-    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2094, 3, 23, 13, 0, 0)});
     EXPECT_EQ(edit("Edit3"), last);
     EXPECT_EQ(edit("Edit1"), "23/03/2094  13:00:30 UTC");
     EXPECT_LT(edit3Changes, kLines / 10) << "Edit3 took a text per line";
@@ -225,23 +221,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClockUpdateThroughTheWindow,
     testing::Values(
         UpdateCase{"bias 0 Local sets GPS time", 0, false, 1, {2094, 3, 23, 12, 35, 19}, "123519.00", "230394",
-                   record(2094, 3, 23, 12, 35, 20)},
+                   utcRecord(2094, 3, 23, 12, 35, 20)},
         UpdateCase{"bias 0 UTC sets the same", 0, false, 0, {2094, 3, 23, 12, 35, 19}, "123519.00", "230394",
-                   record(2094, 3, 23, 12, 35, 20)},
+                   utcRecord(2094, 3, 23, 12, 35, 20)},
         UpdateCase{"east Local sets GPS time as UTC", -600, false, 1, {2017, 1, 1, 15, 0, 0}, "045859.00", "010117",
-                   record(2017, 1, 1, 4, 59, 0)},
+                   utcRecord(2017, 1, 1, 4, 59, 0)},
         UpdateCase{"east UTC goes back over the year", -600, false, 0, {2017, 1, 1, 15, 0, 0}, "045859.00",
-                   "010117", record(2016, 12, 31, 18, 59, 0)},
+                   "010117", utcRecord(2016, 12, 31, 18, 59, 0)},
         UpdateCase{"west UTC goes into leap day", 300, false, 0, {2016, 2, 28, 17, 0, 0}, "215859.00", "280216",
-                   record(2016, 2, 29, 2, 59, 0)},
+                   utcRecord(2016, 2, 29, 2, 59, 0)},
         UpdateCase{"no date change east after local midnight", -600, true, 1, {2016, 3, 15, 1, 15, 0}, "151506.00",
-                   "010199", record(2016, 3, 14, 15, 15, 7)},
+                   "010199", utcRecord(2016, 3, 14, 15, 15, 7)},
         UpdateCase{"no date change east at ten", -600, true, 1, {2016, 3, 15, 10, 0, 0}, "000006.00", "010199",
-                   record(2016, 3, 15, 0, 0, 7)},
+                   utcRecord(2016, 3, 15, 0, 0, 7)},
         UpdateCase{"no date change west in the evening", 300, true, 1, {2016, 3, 15, 20, 30, 0}, "013006.00",
-                   "010199", record(2016, 3, 16, 1, 30, 7)},
+                   "010199", utcRecord(2016, 3, 16, 1, 30, 7)},
         UpdateCase{"no date change east in UTC mode", -600, true, 0, {2016, 3, 15, 1, 15, 0}, "151506.00", "010199",
-                   record(2016, 3, 14, 5, 15, 7)}),
+                   utcRecord(2016, 3, 14, 5, 15, 7)}),
     testsupport::LegendName{});
 
 TEST_F(MainWindowTest, RefusedUpdateShowsUpdateFailedUntilTheNextSentence)
@@ -277,7 +273,7 @@ TEST_F(MainWindowTest, UpdateButtonNeedsMoreThanFifteenCharactersInEdit1)
 
     type("Edit1", "1234567890123456");  // typed text counts by its length alone
     click("Button1");
-    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 12, 35, 20)})
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2094, 3, 23, 12, 35, 20)})
         << "the bad sentence left the time of the last good one";
 }
 
@@ -306,7 +302,7 @@ TEST_F(MainWindowTest, DateErrorOfTheHourlyUpdateEndsOnlyThatLineSilently)
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(window->form().ZylSerialPort1.Active());
     receive(rmc("135959.00", "010294"));
-    EXPECT_EQ(clock.records, std::vector{record(2094, 2, 1, 14, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2094, 2, 1, 14, 0, 0)});
 }
 
 TEST_F(MainWindowTest, OpenFailureShowsTheConnectionErrorAndKeepsTheButtons)
@@ -405,7 +401,7 @@ TEST_F(MainWindowTest, HelpViewerThatCrashesOrHangsLeavesTheClockGoing)
     receive(rmc("125959.00", "230394"));
     receive(rmc("130000.00", "230394"));
 
-    EXPECT_EQ(clock.records, std::vector{record(2094, 3, 23, 13, 0, 0)});
+    EXPECT_EQ(clock.records, std::vector{utcRecord(2094, 3, 23, 13, 0, 0)});
     EXPECT_EQ(boxes, (std::vector{platform::MessageBoxRequest{
                          platform::MessageBoxRequest::Icon::Warning, "Solvane Help",
                          "The help viewer stopped while it showed \"" + folder.file("Solvane.chm")

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/clock_records.h"
 #include "tests/support/legend_name.h"
 
 namespace {
@@ -250,8 +251,7 @@ TEST(ClockSettingParsing, ReadsTimesNotesAndRecords)
         "clock_settime 2024-02-30T00:00:00.000Z\n");
 
     ASSERT_EQ(settings.size(), 2u);
-    const timesync::ClockRecord leapDay{2024, 2, 0, 29, 23, 59, 58, 500};
-    EXPECT_EQ(settings[0].record(), leapDay);
+    EXPECT_EQ(settings[0].record(), testsupport::utcRecord(2024, 2, 29, 23, 59, 58, 500));
     EXPECT_EQ(settings[1].call, "adjtimex");
     EXPECT_EQ(settings[1].detail, "modes=0x0002");
     EXPECT_EQ(settings[1].record(), std::nullopt);

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/os/real_system_clock.h"
 #include "tests/support/legend_name.h"
+#include "tests/support/printers.h"
+#include "timesync/system_clock.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class ClockRecordTime : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(ClockRecordTime, NamesTheMomentOrNothing)
 {
-    EXPECT_EQ(platform::clockRecordTime(GetParam().record), GetParam().time);
+    EXPECT_EQ(timesync::clockRecordTime(GetParam().record), GetParam().time);
 }
 
 constexpr sys_days kLeapDay = 2024y / February / 29;
@@ -49,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"minute 60", {2024, 1, 0, 1, 0, 60, 0, 0}, std::nullopt},
         RecordCase{"second 60", {2024, 1, 0, 1, 0, 0, 60, 0}, std::nullopt},
         RecordCase{"millisecond 1000", {2024, 1, 0, 1, 0, 0, 0, 1000}, std::nullopt},
-        RecordCase{"before 1970", {1969, 12, 0, 31, 23, 59, 59, 999}, std::nullopt},
+        // The Linux clock refuses it itself (system_clock_under_harness_test.cpp).
+        RecordCase{"before 1970", {1969, 12, 0, 31, 23, 59, 59, 999}, sys_days{1970y / January / 1} - 1ms},
+        RecordCase{"first year", {1, 1, 0, 1, 0, 0, 0, 0}, sys_days{year{1} / January / 1}},
+        RecordCase{"last year the calendar types hold", {32767, 12, 0, 31, 0, 0, 0, 0},
+                   sys_days{year{32767} / December / 31}},
+        RecordCase{"year beyond them", {32768, 1, 0, 1, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"year 0", {0, 1, 0, 1, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"largest year field", {65535, 1, 0, 1, 0, 0, 0, 0}, std::nullopt},
         RecordCase{"all fields largest", {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535},
