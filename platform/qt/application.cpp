@@ -2,22 +2,17 @@
 
 #include "platform/os/secure_execution.h"
 #include "platform/qt/help_viewer_process.h"
-#include "platform/ui/error_box.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProcessEnvironment>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <cassert>
 #include <string_view>
 
 namespace platform {
 namespace {
-
-Application* current = nullptr;
 
 // The program's name for Qt when the command line has none (tests).
 char fallbackProgramName[] = "solvane";
@@ -67,7 +62,6 @@ void useToolkitsOwnEventLoop()
 Application::Application(int argc, char** argv)
     : toolkitArguments_{argc > 0 && argv[0] != nullptr ? argv[0] : fallbackProgramName, nullptr}
 {
-    assert(current == nullptr && "one application object per process");
     if (QCoreApplication::instance() == nullptr) {
         const bool moreRights = startedWithMoreRights();
         if (moreRights)
@@ -80,7 +74,7 @@ Application::Application(int argc, char** argv)
         if (moreRights)
             QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
     }
-    current = this;
+    postTarget_ = std::make_unique<QObject>();
 }
 
 Application::Application() : Application(0, nullptr) {}
@@ -89,47 +83,21 @@ Application::~Application()
 {
     // Ends the help viewer with the program, as an owned window closes with its owner.
     helpProcess_.reset();
-    current = nullptr;
-}
-
-Application& Application::instance()
-{
-    assert(current != nullptr && "no application object");
-    return *current;
-}
-
-bool Application::guard(const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        showError(std::current_exception());
-        return false;
-    }
-}
-
-void Application::showError(const std::exception_ptr& error)
-{
-    showMessageBox({MessageBoxRequest::Icon::Error, title(), errorBoxText(error)});
 }
 
 void Application::showErrorLater(const std::exception_ptr& error, const QObject& window)
 {
-    QTimer::singleShot(0, &window, [this, error] { showError(error); });
+    showErrorLater(error, [window = QPointer<const QObject>(&window)] { return !window.isNull(); });
 }
 
-void Application::setMessageBoxSink(MessageBoxSink sink)
+void Application::showModalBox(const MessageBoxRequest& request)
 {
-    messageBoxSink_ = std::move(sink);
+    showModalMessageBox(request);
 }
 
-void Application::showMessageBox(const MessageBoxRequest& request)
+void Application::postToEventLoop()
 {
-    if (messageBoxSink_)
-        messageBoxSink_(request);
-    else
-        showModalMessageBox(request);
+    QMetaObject::invokeMethod(postTarget_.get(), [this] { runPosted(); }, Qt::QueuedConnection);
 }
 
 void Application::setMainWindow(QWidget* window)
@@ -146,20 +114,6 @@ int Application::run(QWidget& mainWindow)
     mainWindow.raise();
     mainWindow.activateWindow();
     return QApplication::exec();
-}
-
-void Application::helpCommand(HelpCommand command, int data)
-{
-    const HelpRequest request{helpFile_, command, data};
-    if (helpHandler_)
-        helpHandler_(request);
-    else
-        showHelp(request);
-}
-
-void Application::setHelpHandler(HelpHandler handler)
-{
-    helpHandler_ = std::move(handler);
 }
 
 void Application::setHelpViewerProgram(std::string path)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/qt/application.h"
-#include "platform/qt/message_box.h"
+#include "platform/ui/application_core.h"
 
 #include <vector>
 
@@ -9,7 +8,7 @@ namespace platform_test {
 
 // Puts a recorder in place of the application's modal message boxes.
 struct MessageBoxRecorder {
-    explicit MessageBoxRecorder(platform::Application& app)
+    explicit MessageBoxRecorder(platform::ApplicationCore& app)
     {
         app.setMessageBoxSink([this](const platform::MessageBoxRequest& box) { boxes.push_back(box); });
     }

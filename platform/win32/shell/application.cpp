@@ -1,17 +1,12 @@
 #include "platform/win32/shell/application.h"
 
-#include <cassert>
-
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
-#include "platform/ui/error_box.h"
 
 namespace platform::win32 {
 
 namespace {
-
-Application* current = nullptr;
 
 constexpr wchar_t kOwnerClass[] = L"SolvaneApplication";
 constexpr wchar_t kPostClass[] = L"SolvanePostedWork";
@@ -33,7 +28,6 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure)
 
 Application::Application(HINSTANCE instance) : instance_(instance)
 {
-    assert(current == nullptr && "one application object per process");
     // The common controls of version 6 (the manifest asks for them), tooltips among them.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -52,74 +46,27 @@ Application::Application(HINSTANCE instance) : instance_(instance)
     helpViewer_.setLaterFailureHandler([this](const std::string& text) {
         guard([&] { showMessageBox({MessageBoxRequest::Icon::Warning, title(), text}); });
     });
-    current = this;
 }
 
 Application::~Application()
 {
     DestroyWindow(postWindow_);
     DestroyWindow(owner_);
-    current = nullptr;
-}
-
-Application& Application::instance()
-{
-    assert(current != nullptr && "no application object");
-    return *current;
-}
-
-bool Application::guard(const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        showError(std::current_exception());
-        return false;
-    }
-}
-
-void Application::showError(const std::exception_ptr& error)
-{
-    showMessageBox({MessageBoxRequest::Icon::Error, title(), errorBoxText(error)});
 }
 
 void Application::showErrorLater(const std::exception_ptr& error, HWND window)
 {
-    post([this, error, window] {
-        if (IsWindow(window))
-            showError(error);
-    });
+    showErrorLater(error, [window] { return IsWindow(window) != FALSE; });
 }
 
-void Application::post(std::function<void()> work)
+void Application::showModalBox(const MessageBoxRequest& request)
 {
-    posted_.push_back(std::move(work));
+    showModalMessageBox(request);
+}
+
+void Application::postToEventLoop()
+{
     PostMessageW(postWindow_, kRunPosted, 0, 0);
-}
-
-void Application::runPosted()
-{
-    // One piece per message: a modal box that the piece shows runs its own loop, which may
-    // meet the messages of the pieces posted after it.
-    if (posted_.empty())
-        return;
-    std::function<void()> work = std::move(posted_.front());
-    posted_.pop_front();
-    guard(work);
-}
-
-void Application::setMessageBoxSink(MessageBoxSink sink)
-{
-    messageBoxSink_ = std::move(sink);
-}
-
-void Application::showMessageBox(const MessageBoxRequest& request)
-{
-    if (messageBoxSink_)
-        messageBoxSink_(request);
-    else
-        showModalMessageBox(request);
 }
 
 void Application::showMainWindow(HWND window, int showCommand)
@@ -132,13 +79,8 @@ void Application::showMainWindow(HWND window, int showCommand)
     SetActiveWindow(window);
 }
 
-void Application::helpCommand(HelpCommand command, int data)
+void Application::showHelp(const HelpRequest& request)
 {
-    const HelpRequest request{helpFile_, command, data};
-    if (helpHandler_) {
-        helpHandler_(request);
-        return;
-    }
     switch (request.command) {
     case HelpCommand::Contents:
         if (const auto error = helpViewer_.showContents(request.helpFile))

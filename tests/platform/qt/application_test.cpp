@@ -1,8 +1,6 @@
 #include "platform/qt/application.h"
 
-#include "platform/qt/help_viewer_process.h"
 #include "tests/support/message_box_recorder.h"
-#include "tests/support/legend_name.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -16,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -95,29 +92,22 @@ TEST_F(ApplicationTest, EventLoopIsTheToolkitsOwnNotGLibs)
     EXPECT_EQ(dispatcher.find("Glib"), std::string::npos) << dispatcher;
 }
 
-TEST_F(ApplicationTest, ErrorInAClickHandlerShowsOneErrorBoxAndTheProgramCarriesOn)
+// A guarded handler connected to a toolkit signal (which offers it an argument it does not
+// take) runs on each click; an error shows its box and the next click runs again.
+TEST_F(ApplicationTest, GuardedHandlerRunsFromAToolkitSignal)
 {
-    QPushButton failing;
-    QPushButton working;
-    int worked = 0;
-    QObject::connect(&failing, &QPushButton::clicked,
-                     app.guarded([] { throw std::runtime_error("Failed to load settings"); }));
-    QObject::connect(&working, &QPushButton::clicked, app.guarded([&] { ++worked; }));
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, app.guarded([&] {
+        if (++clicks == 1)
+            throw std::runtime_error("Failed to load settings");
+    }));
 
-    failing.click();
-    working.click();
-    failing.click();
+    button.click();
+    button.click();
 
-    EXPECT_EQ(recorder.boxes,
-              (std::vector{errorBox("Failed to load settings."), errorBox("Failed to load settings.")}));
-    EXPECT_EQ(worked, 1);
-}
-
-TEST_F(ApplicationTest, GuardSaysWhetherTheHandlerReturnedNormally)
-{
-    EXPECT_TRUE(app.guard([] {}));
-    EXPECT_FALSE(app.guard([] { throw std::runtime_error("Failed to store settings"); }));
-    EXPECT_EQ(recorder.boxes, std::vector{errorBox("Failed to store settings.")});
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(recorder.boxes, std::vector{errorBox("Failed to load settings.")});
 }
 
 // An error from outside a handler waits for the current event to end, and is dropped with
@@ -135,53 +125,6 @@ TEST_F(ApplicationTest, ErrorShownLaterComesAfterTheCurrentEventWhileItsWindowLi
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.boxes.size(), 1u);
 }
-
-struct ErrorTextCase {
-    const char* legend;
-    std::function<void()> fail;
-    std::string shown;
-};
-
-void PrintTo(const ErrorTextCase& c, std::ostream* os)
-{
-    testsupport::PrintLegend(c, os);
-}
-
-class ErrorBoxText : public ApplicationTest, public testing::WithParamInterface<ErrorTextCase> {};
-
-TEST_P(ErrorBoxText, ShowsTheMessageWithTheFullStopRule)
-{
-    app.guard(GetParam().fail);
-    EXPECT_EQ(recorder.boxes, std::vector{errorBox(GetParam().shown)});
-}
-
-void failWithNested(const char* outer, const char* inner)
-{
-    try {
-        throw std::runtime_error(inner);
-    } catch (...) {
-        std::throw_with_nested(std::runtime_error(outer));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorBoxText,
-    testing::Values(
-        ErrorTextCase{"path gets a full stop",
-                      [] { throw std::runtime_error("Unable to write to /home/ann/GPSdata.ini"); },
-                      "Unable to write to /home/ann/GPSdata.ini."},
-        ErrorTextCase{"closing parenthesis keeps the text",
-                      [] { throw std::runtime_error("Unable to open com port (win error code: 2)"); },
-                      "Unable to open com port (win error code: 2)"},
-        ErrorTextCase{"non ASCII ending gets a full stop",
-                      [] { throw std::runtime_error("Kan niet schrijven naar /tmp/caf\xc3\xa9"); },
-                      "Kan niet schrijven naar /tmp/caf\xc3\xa9."},
-        ErrorTextCase{"innermost nested message is shown", [] { failWithNested("Outer", "Port COM3 is busy"); },
-                      "Port COM3 is busy."},
-        ErrorTextCase{"empty nested message leaves the outer one", [] { failWithNested("Outer failure", ""); },
-                      "Outer failure."},
-        ErrorTextCase{"object that is no exception", [] { throw 42; }, "An unexpected error occurred."}),
-    testsupport::LegendName{});
 
 // The real box: modal, error icon, one OK button, the title as caption, and the message as
 // plain text, so that a file or port name holding markup is shown as it is.
@@ -221,20 +164,6 @@ TEST(ApplicationErrorBox, IsAModalErrorBoxWithOneOkButtonAndPlainText)
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.buttons.size(), 1);
     EXPECT_TRUE(seen.modal);
-}
-
-TEST_F(ApplicationTest, HelpRequestGoesToTheInstalledHandlerInsteadOfTheViewer)
-{
-    std::vector<platform::HelpRequest> requests;
-    app.setHelpHandler([&](const platform::HelpRequest& request) { requests.push_back(request); });
-
-    app.setHelpFile("/home/ann/solvane/Solvane.chm");
-    app.helpCommand(platform::HelpCommand::Contents, 0);
-
-    EXPECT_EQ(requests, (std::vector<platform::HelpRequest>{
-                            {"/home/ann/solvane/Solvane.chm", platform::HelpCommand::Contents, 0}}));
-    EXPECT_EQ(app.helpViewerProcess(), nullptr);
-    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 }  // namespace

@@ -52,27 +52,8 @@ TEST_F(QtSerialWatchTest, CallsBackForWaitingBytesAndIsQuietOnceTheyAreRead)
     EXPECT_EQ(calls, callsForData);
 }
 
-TEST_F(QtSerialWatchTest, NestedEventLoopInTheCallbackIsNotEnteredAgain)
-{
-    int depth = 0;
-    int deepest = 0;
-    int calls = 0;
-    const auto watch = serialWatch.watch(line, [&] {
-        ++calls;
-        ++depth;
-        deepest = std::max(deepest, depth);
-        readWaiting();
-        if (calls == 1) {  // a modal box inside the handler, while more bytes come in
-            EXPECT_TRUE(pty.write("more"));
-            testsupport::runEventsFor(100ms);
-        }
-        --depth;
-    });
-    ASSERT_TRUE(pty.write("first"));
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return calls >= 2; }));
-    EXPECT_EQ(deepest, 1);
-}
-
+// Qt's notifier destroyed from inside its own signal: it calls no more, though the bytes
+// stay unread. (The line watch's own rules: tests/platform/ui/line_watch_test.cpp.)
 TEST_F(QtSerialWatchTest, CallbackMayEndTheWatchWithBytesLeftUnread)
 {
     int calls = 0;

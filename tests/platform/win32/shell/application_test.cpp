@@ -36,17 +36,9 @@ protected:
     std::vector<MessageBoxRequest> boxes;
 };
 
-TEST_F(ApplicationTest, EscapedErrorShowsOneBoxWithTheTitleAndTheFullStop)
-{
-    EXPECT_FALSE(application.guard([] { throw std::runtime_error("'fast' is not a valid integer value"); }));
-    EXPECT_TRUE(application.guard([] {}));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], (MessageBoxRequest{MessageBoxRequest::Icon::Error, "TComPort ver. 2.10 example",
-                                           "'fast' is not a valid integer value."}));
-}
-
-// A serial error is shown once the current message has been handled, and only while the
-// window it concerns still exists.
+// A serial error reaches the box through the message loop, and only while the window it
+// concerns still exists. (What the core does with errors and posted work:
+// tests/platform/ui/application_core_test.cpp.)
 TEST_F(ApplicationTest, ErrorLaterWaitsForTheLoopAndIsDroppedWithItsWindow)
 {
     HWND kept = plainWindow();
@@ -61,18 +53,6 @@ TEST_F(ApplicationTest, ErrorLaterWaitsForTheLoopAndIsDroppedWithItsWindow)
     DestroyWindow(kept);
 }
 
-TEST_F(ApplicationTest, PostedWorkRunsInOrderUnderTheGuard)
-{
-    std::vector<int> ran;
-    application.post([&] { ran.push_back(1); });
-    application.post([] { throw std::runtime_error("second"); });
-    application.post([&] { ran.push_back(3); });
-    dispatchWaiting();
-    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "second.");
-}
-
 // The task bar shows the button of the window that owns the main window: the title, not
 // the main window's caption.
 TEST_F(ApplicationTest, MainWindowIsOwnedByTheWindowThatCarriesTheTitle)
@@ -85,16 +65,6 @@ TEST_F(ApplicationTest, MainWindowIsOwnedByTheWindowThatCarriesTheTitle)
     EXPECT_STREQ(title, L"TComPort ver. 2.10 example");
     EXPECT_EQ(application.mainWindow(), main);
     DestroyWindow(main);
-}
-
-TEST_F(ApplicationTest, HelpAsksForTheContentsOfTheFileAsSet)
-{
-    std::vector<platform::win32::HelpRequest> requests;
-    application.setHelpHandler([&](const platform::win32::HelpRequest& request) { requests.push_back(request); });
-    application.setHelpFile("C:\\work\\Solvane.chm");
-    application.helpCommand(platform::HelpCommand::Contents, 0);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], (platform::win32::HelpRequest{"C:\\work\\Solvane.chm", platform::HelpCommand::Contents, 0}));
 }
 
 }  // namespace
