@@ -71,11 +71,13 @@ start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com11" "$work/socat.log" || 
 (cd "$work/folder" && exec "$WINE" "$build/solvane.exe") >"$work/solvane.log" 2>&1 &
 pids+=($!)
 
-probe() { "$WINE" "$build/tests/e2e/windows/window-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# The probe runs under Wine directly: this prefix is not the tests' prepared one.
+probe_program="$build/tests/e2e/windows/window-probe.exe"
+probe_runner=("$WINE")
 xdo() { timeout 60 xdotool "$@"; }
 desktop=$(xdo search --sync --onlyvisible --name '^Default - Wine desktop' | head -n 1)
-for _ in $(seq 60); do probe place SolvaneForm1 "Quillo Solvane" >/dev/null && break; sleep 0.5; done
-read -r left top right bottom x y < <(probe place SolvaneForm1 "Quillo Solvane")
+for _ in $(seq 60); do window_probe place SolvaneForm1 "Quillo Solvane" >/dev/null && break; sleep 0.5; done
+read -r left top right bottom x y < <(window_probe place SolvaneForm1 "Quillo Solvane")
 click() { xdo mousemove --window "$desktop" "$1" "$2" click 1; }
 shoot() {  # file left top right bottom
   import -window "$desktop" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$1"
@@ -94,11 +96,11 @@ shoot "$out/windows-main-window.png" "$left" "$top" "$right" "$bottom"
 click $((x + 30)) $((y - 10))                         # Settings, in the menu bar above
 sleep 0.5
 click $((x + 40)) $((y + 10))                         # Comport
-for _ in $(seq 60); do probe place SolvaneForm2 Comport >/dev/null && break; sleep 0.5; done
+for _ in $(seq 60); do window_probe place SolvaneForm2 Comport >/dev/null && break; sleep 0.5; done
 sleep 1
-read -r left top right bottom _ _ < <(probe place SolvaneForm2 Comport)
+read -r left top right bottom _ _ < <(window_probe place SolvaneForm2 Comport)
 shoot "$out/windows-comport-dialog.png" "$left" "$top" "$right" "$bottom"
-probe close SolvaneForm2 Comport >/dev/null || true
-probe close SolvaneForm1 "Quillo Solvane" >/dev/null || true
+window_probe close SolvaneForm2 Comport >/dev/null || true
+window_probe close SolvaneForm1 "Quillo Solvane" >/dev/null || true
 sleep 2
 echo "screenshots: wrote $out/windows-main-window.png and $out/windows-comport-dialog.png"

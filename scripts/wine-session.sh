@@ -33,3 +33,61 @@ start_fed_port() {  # pipe link log
   for _ in $(seq 100); do [ -L "$2" ] && break; sleep 0.1; done
   [ -L "$2" ]
 }
+
+# Reading a running program's windows from outside, as a screen reader would, with
+# window-probe.exe (tests/e2e/windows/window_probe.cpp): the script sets probe_program to its
+# path, and probe_runner to the command that runs it where that is not scripts/wine-run.sh
+# (which wants the tests' prepared prefix). Answers come without Windows line ends; a window
+# that is not there, or a program too busy to answer, gives none. The helpers that wait fail
+# the test through the script's own `fail`, which says what went wrong and ends the script.
+probe_program=
+probe_runner=("$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-run.sh")
+
+# Runs a command of the probe on the window of that class and caption.
+window_probe() {  # texts|close|place class caption
+  "${probe_runner[@]}" "$probe_program" "$1" "$2" "$3" 2>/dev/null | tr -d '\r'
+}
+
+# The window that the helpers below read: its window class and caption.
+probe_window() {  # class caption
+  probe_class=$1 probe_caption=$2
+}
+probe() {  # texts|close|place
+  window_probe "$1" "$probe_class" "$probe_caption"
+}
+# The text of the control with this id (the program's ControlId), and its state: enabled and
+# visible as two digits ("01": disabled, shown).
+text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
+state_of() { probe texts | awk -v id="$1" '$1 == id { print $2 $3; exit }'; }
+
+# Reads the control again until it shows the text or the seconds are up (a busy machine may
+# leave a reading unanswered); fails the test then.
+wait_for_text() {  # id expected seconds
+  local got=""
+  for _ in $(seq $(($3 * 2))); do
+    got="$(text_of "$1")"
+    [ "$got" = "$2" ] && return 0
+    sleep 0.5
+  done
+  fail "control $1 shows \"$got\", expected \"$2\""
+}
+# The same for the control's state; returns 1 when it does not come, for the script to say why.
+wait_for_state() {  # id state seconds
+  for _ in $(seq $(($3 * 2))); do
+    [ "$(state_of "$1")" = "$2" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# Asks the window to close until its program has ended, and fails the test when it does not
+# end or ends with a status other than 0. A busy machine may leave the probe unanswered (the
+# close request then never goes out): it asks again.
+close_program() {  # process id of the program
+  for _ in $(seq 6); do
+    probe close >/dev/null || true
+    for _ in $(seq 10); do kill -0 "$1" 2>/dev/null || break 2; sleep 0.5; done
+  done
+  if kill -0 "$1" 2>/dev/null; then fail "the program did not end on close"; fi
+  wait "$1" || fail "the program ended with status $?"
+}

@@ -39,19 +39,9 @@ export TZ=UTC
 program_pid=$!
 pids+=($program_pid)
 
-probe() { "$scripts/wine-run.sh" "$probe" "$@" SolvaneForm1 "Quillo Solvane" 2>/dev/null | tr -d '\r'; }
-# The text of the control with this id (see MainWindow::ControlId).
-text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
-state_of() { probe texts | awk -v id="$1" '$1 == id { print $2 $3; exit }'; }
-wait_for_text() {  # id expected seconds
-  local got=""
-  for _ in $(seq $(($3 * 2))); do
-    got="$(text_of "$1")"
-    [ "$got" = "$2" ] && return 0
-    sleep 0.5
-  done
-  fail "control $1 shows \"$got\", expected \"$2\""
-}
+# The main window's controls, by their ids (see MainWindow::ControlId).
+probe_program="$probe"
+probe_window SolvaneForm1 "Quillo Solvane"
 
 window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
   || fail "the main window did not show"
@@ -64,8 +54,7 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 wait_for_text 105 "GPS time synchronisation on COM15,4800,8,1,None" 30
 
 click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open
-for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done  # Button_Open disabled
-[ "$(state_of 114)" = 01 ] || fail "Open did not open the port: $(probe texts)"
+wait_for_state 114 01 20 || fail "Open did not open the port: $(probe texts)"  # Button_Open disabled
 
 # Sentences of a recorded receiver, each with CR LF. The GPS time shown is that of the last
 # position fix among them, advanced by one second, with the user's separators (Wine's
@@ -90,12 +79,5 @@ for _ in $(seq 20); do [ -n "$(text_of 102)" ] && break; sleep 0.5; done
 click $((224 + 75 / 2)) $((menu + 112 + 25 / 2))
 wait_for_text 102 "Update failed" 20
 
-# A busy machine may leave the probe unanswered (the close request then never goes out): ask
-# again until the program has ended or the time is up.
-for _ in $(seq 6); do
-  probe close >/dev/null || true
-  for _ in $(seq 10); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.5; done
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
-wait "$program_pid" || fail "the program ended with status $?"
+close_program "$program_pid"
 echo "solvane.exe end to end: passed in $SECONDS s"

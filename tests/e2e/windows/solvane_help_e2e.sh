@@ -91,18 +91,9 @@ wait_for_no_desktop || fail "the Wine desktop of earlier programs did not end: $
 program_pid=$!
 pids+=($program_pid)
 
-probe() { "$scripts/wine-run.sh" "$probe" "$@" SolvaneForm1 "Quillo Solvane" 2>/dev/null | tr -d '\r'; }
-text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
-state_of() { probe texts | awk -v id="$1" '$1 == id { print $2 $3; exit }'; }
-wait_for_text() {  # id expected seconds
-  local got=""
-  for _ in $(seq $(($3 * 2))); do
-    got="$(text_of "$1")"
-    [ "$got" = "$2" ] && return 0
-    sleep 0.5
-  done
-  fail "control $1 shows \"$got\", expected \"$2\""
-}
+# The main window's controls, by their ids (see MainWindow::ControlId).
+probe_program="$probe"
+probe_window SolvaneForm1 "Quillo Solvane"
 
 window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
   || fail "the main window did not show"
@@ -112,8 +103,7 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 wait_for_text 105 "GPS time synchronisation on COM13,4800,8,1,None" 30
 
 click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open
-for _ in $(seq 40); do [ "$(state_of 114)" = 01 ] && break; sleep 0.5; done
-[ "$(state_of 114)" = 01 ] || fail "Open did not open the port: $(probe texts)"
+wait_for_state 114 01 20 || fail "Open did not open the port: $(probe texts)"
 
 # Sentences of a recorded receiver, each with CR LF: the position fixes, sent in three turns.
 grep -a -v '^#' "$nmea/ac12.log" | grep -a '^\$GPRMC,[0-9.]*,A,' | head -30 | sed 's/\r$//; s/$/\r/' \
@@ -180,11 +170,6 @@ send_fix 3
 click $((224 + 75 / 2)) $((menu + 112 + 25 / 2))
 wait_for_text 102 "Update failed" 20
 
-for _ in $(seq 6); do
-  probe close >/dev/null || true
-  for _ in $(seq 10); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.5; done
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
-wait "$program_pid" || fail "the program ended with status $?"
+close_program "$program_pid"
 wait_for_no_desktop || fail "the Wine desktop did not end after the program: $(desktops)"
 echo "solvane.exe help end to end: passed in $SECONDS s"

@@ -46,19 +46,9 @@ export TZ=UTC
 program_pid=$!
 pids+=($program_pid)
 
-probe() { "$scripts/wine-run.sh" "$probe" "$@" SolvaneNlForm1 "Solvane" 2>/dev/null | tr -d '\r'; }
-# The text of the control with this id (see MainWindow::ControlId). A busy machine may leave
-# a reading unanswered, so every check reads again until it holds or its time is up.
-text_of() { probe texts | awk -v id="$1" '$1 == id { sub(/^[^ ]+ [^ ]+ [^ ]+ ?/, ""); print; exit }'; }
-wait_for_text() {  # id expected seconds
-  local got=""
-  for _ in $(seq $(($3 * 2))); do
-    got="$(text_of "$1")"
-    [ "$got" = "$2" ] && return 0
-    sleep 0.5
-  done
-  fail "control $1 shows \"$got\", expected \"$2\""
-}
+# The main window's controls, by their ids (see MainWindow::ControlId).
+probe_program="$probe"
+probe_window SolvaneNlForm1 "Solvane"
 
 window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Solvane$' | head -1)" \
   || fail "the main window did not show"
@@ -101,14 +91,7 @@ click $((205 + 100 / 2)) $((120 + 25 / 2))
 wait_for_text 106 "Update failed" 20
 wait_for_text 111 "Nog niet gesynchroniseerd" 5
 
-# A busy machine may leave the probe unanswered (the close request then never goes out): ask
-# again until the program has ended or the time is up.
-for _ in $(seq 6); do
-  probe close >/dev/null || true
-  for _ in $(seq 10); do kill -0 "$program_pid" 2>/dev/null || break 2; sleep 0.5; done
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on close"; fi
-wait "$program_pid" || fail "the program ended with status $?"
+close_program "$program_pid"
 cmp "$work/expected.ini" "$work/folder/GPSclock.ini" \
   || fail "GPSclock.ini after close: $(od -c "$work/folder/GPSclock.ini")"
 echo "solvane-nl.exe end to end: passed in $SECONDS s"
