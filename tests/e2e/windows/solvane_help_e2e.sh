@@ -8,7 +8,8 @@
 # viewer itself should a Wine survive the file). Then the program still shows each new
 # sentence and asks for the clock to be set.
 #   solvane_help_e2e.sh solvane.exe window-probe.exe crafted-help-file.exe nmea-folder
-# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix), in a copy of the prefix
+# with a Wine server of its own (below).
 set -euo pipefail
 program="$1" probe="$2" crafter="$3" nmea="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,8 +25,9 @@ work="$(mktemp -d)"
 helpers=()
 cleanup() {
   [ ${#helpers[@]} = 0 ] || end_processes "${helpers[@]}"
+  # Every process of the copy's server was started by this test; they end before the display.
+  [ "$WINEPREFIX" != "$work/prefix" ] || /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com13"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,17 +53,6 @@ processes_of_prefix() {  # word pattern
 # which a crashing program of the prefix starts.
 viewers() { processes_of_prefix hh.exe '*\\hh.exe'; }
 debuggers() { processes_of_prefix winedbg '*winedbg*'; }
-# Wine's desktop process, which serves the shell that the program asks to start the viewer.
-# It runs while programs of the prefix have windows, on the display of the program that
-# started it, and ends a few seconds after the last of them, or at once and without
-# unregistering the shell when its display goes. So this test begins once the desktop of the
-# programs before it has ended (the program then starts one on this test's display), and ends
-# its display only once that desktop has ended too.
-desktops() { processes_of_prefix explorer.exe '*\\explorer.exe'; }
-wait_for_no_desktop() {
-  for _ in $(seq 60); do [ -z "$(desktops)" ] && return 0; sleep 0.5; done
-  return 1
-}
 # Ends processes that this test started through the program, by their ids, and waits until
 # they are gone.
 end_processes() {
@@ -71,6 +62,17 @@ end_processes() {
     for _ in $(seq 20); do kill -0 "$process" 2>/dev/null || break; sleep 0.5; done
   done
 }
+
+# A Wine of its own: a copy of the prepared prefix, whose server this test starts and ends.
+# The program asks Wine's desktop process to start the viewer, and a server that has served
+# the programs of other tests may still take that for a desktop that ended with its display:
+# the request then fails ("RPC server unavailable"). The copy's server links the COM ports
+# anew when it starts, so the default links go after that, as scripts/wine-tests.sh does.
+cp -a "$WINEPREFIX" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+/usr/lib/wine/wineserver -p >/dev/null 2>&1
+"$WINE" cmd /c exit >/dev/null 2>&1
+remove_default_com_links
 
 # The working folder: settings naming COM13 at 4800 baud, and the damaged help file.
 mkdir -p "$work/folder"
@@ -86,7 +88,6 @@ start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$
 export TZ=UTC
 
 [ -z "$(viewers)$(debuggers)" ] || fail "a help viewer or debugger runs already: $(viewers) $(debuggers)"
-wait_for_no_desktop || fail "the Wine desktop of earlier programs did not end: $(desktops)"
 (cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
@@ -171,5 +172,4 @@ click $((224 + 75 / 2)) $((menu + 112 + 25 / 2))
 wait_for_text 102 "Update failed" 20
 
 close_program "$program_pid"
-wait_for_no_desktop || fail "the Wine desktop did not end after the program: $(desktops)"
 echo "solvane.exe help end to end: passed in $SECONDS s"
