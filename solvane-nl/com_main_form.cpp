@@ -1,7 +1,5 @@
 #include "solvane-nl/com_main_form.h"
 
-#include <utility>
-
 #include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
@@ -24,15 +22,13 @@ std::size_t characterCount(const std::string& text)
 
 }  // namespace
 
-TForm1::TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, timesync::SystemClock& clock,
-               timesync::ClockLog& clockLog, const timesync::LocalTimeSource& localTime,
-               timesync::DateTimeSeparators separators, const platform::PortDirectory& ports)
-    : ComPort(serialWatch, ports),
+TForm1::TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, const MainFormEnvironment& environment)
+    : ComPort(serialWatch, environment.ports),
       controls_(controls),
-      clock_(clock),
-      clockLog_(clockLog),
-      localTime_(localTime),
-      separators_(std::move(separators))
+      clock_(environment.clock),
+      clockLog_(environment.clockLog),
+      localTime_(environment.localTime),
+      separators_(environment.separators)
 {
     ComPort.BindDataPacket(ComDataPacket1);
     ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };

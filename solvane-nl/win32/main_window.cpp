@@ -74,8 +74,7 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     placeWindow();
 
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, loop_, environment.clock, environment.clockLog, environment.localTime,
-                                     environment.separators, environment.ports);
+    form_ = std::make_unique<TForm1>(controls, loop_, environment);
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 

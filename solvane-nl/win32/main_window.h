@@ -20,16 +20,6 @@ namespace solvane_nl {
 
 class ComLed;
 
-// What the main window takes from its surroundings: the clock, its log and the local time
-// source, the user's separators and the port directory. All must outlive the window.
-struct MainFormEnvironment {
-    timesync::SystemClock& clock;
-    timesync::ClockLog& clockLog;
-    const timesync::LocalTimeSource& localTime;
-    timesync::DateTimeSeparators separators;
-    const platform::PortDirectory& ports;
-};
-
 // The Dutch edition's main window "Solvane", TForm1, with native controls: the Win32 shell
 // that builds the controls of the design, lets its behaviour (TForm1 of com_main_form.h) read
 // and write them, and hands every event to it through the application's error box guard.
@@ -45,7 +35,8 @@ struct MainFormEnvironment {
 // focused button, the arrow keys move in the radio group; Enter and Esc do nothing.
 //
 // Owns its window, controls and the behaviour, and through it the port. The application
-// object and the event loop must outlive it. UI thread only.
+// object, the event loop (the port's serial watch) and what the environment names must
+// outlive it. UI thread only.
 class MainWindow : private MainFormControls {
 public:
     // The controls' ids, for tests and the window probe (GetDlgItem).
