@@ -11,7 +11,10 @@ namespace {
 
 using Text = MainFormControls::Text;
 
-// Characters in a UTF-8 text: every byte but the continuation bytes starts one.
+// The number of characters in a box: code points. This edition's texts are single-byte text
+// in the system's code page, one byte a character, so each of its characters is one code
+// point of the UTF-8 held here, however the toolkit stores the box. (The English edition's
+// texts are UTF-16 and it counts code units.) Every byte but a continuation byte starts one.
 std::size_t characterCount(const std::string& text)
 {
     std::size_t count = 0;
