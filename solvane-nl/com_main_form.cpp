@@ -1,7 +1,5 @@
 #include "solvane-nl/com_main_form.h"
 
-#include <utility>
-
 #include "platform/os/working_directory.h"
 #include "timesync/clock_update.h"
 #include "timesync/display_texts.h"
@@ -13,7 +11,10 @@ namespace {
 
 using Text = MainFormControls::Text;
 
-// Characters in a UTF-8 text: every byte but the continuation bytes starts one.
+// The number of characters in a box: code points. This edition's texts are single-byte text
+// in the system's code page, one byte a character, so each of its characters is one code
+// point of the UTF-8 held here, however the toolkit stores the box. (The English edition's
+// texts are UTF-16 and it counts code units.) Every byte but a continuation byte starts one.
 std::size_t characterCount(const std::string& text)
 {
     std::size_t count = 0;
@@ -24,15 +25,13 @@ std::size_t characterCount(const std::string& text)
 
 }  // namespace
 
-TForm1::TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, timesync::SystemClock& clock,
-               timesync::ClockLog& clockLog, const timesync::LocalTimeSource& localTime,
-               timesync::DateTimeSeparators separators, const platform::PortDirectory& ports)
-    : ComPort(serialWatch, ports),
+TForm1::TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, const MainFormEnvironment& environment)
+    : ComPort(serialWatch, environment.ports),
       controls_(controls),
-      clock_(clock),
-      clockLog_(clockLog),
-      localTime_(localTime),
-      separators_(std::move(separators))
+      clock_(environment.clock),
+      clockLog_(environment.clockLog),
+      localTime_(environment.localTime),
+      separators_(environment.separators)
 {
     ComPort.BindDataPacket(ComDataPacket1);
     ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };

@@ -18,14 +18,27 @@ namespace solvane_nl {
 inline constexpr char kNotYetSynchronisedText[] = "Nog niet gesynchroniseerd";
 inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 
+// What the main window takes from outside: the system clock it sets, the log of its settings,
+// the local clock it reads, the user's separators for the date error, and where port names
+// lead. The clock, the log, the local time source and the port directory must outlive the
+// window.
+struct MainFormEnvironment {
+    timesync::SystemClock& clock;
+    timesync::ClockLog& clockLog;
+    const timesync::LocalTimeSource& localTime;
+    timesync::DateTimeSeparators separators{};
+    const platform::PortDirectory& ports;
+};
+
 // The behaviour of the Dutch edition's main window: what its activation, its close, its
 // buttons and each received packet do. Plain C++: it reaches the window only through
-// MainFormControls, so the Qt window is a thin shell around it and tests can drive it directly.
+// MainFormControls, so each front-end's window is a thin shell around it and tests can drive
+// it directly.
 //
 // Owns the port component ComPort and the packet component ComDataPacket1, bound to each
 // other for its whole life, and the run-wide state of the window's module (SettingsDir,
-// GpsTime). The controls, the serial watch, the clock, its log, the local time source and the
-// port directory are the caller's and must outlive it. UI thread only.
+// GpsTime). The controls, the serial watch and what the environment names are the caller's
+// and must outlive it. UI thread only.
 //
 // Handlers that fail throw; the window runs them under the application's guard, which shows
 // the error box. ComDataPacket1Packet is the exception: the port component runs it, and an
@@ -39,13 +52,8 @@ inline constexpr char kSettingsFileName[] = "GPSclock.ini";
 class TForm1 {
 public:
     // ComPort starts closed with its default settings (COM1, 4800 baud, 8N1, no flow control).
-    // `serialWatch` is the front-end's event loop, on which the port watches its line;
-    // `separators` are the user's, for the message of a date that does not encode; `ports`
-    // leads the port names to devices.
-    TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, timesync::SystemClock& clock,
-           timesync::ClockLog& clockLog,
-           const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
-           const platform::PortDirectory& ports);
+    // `serialWatch` is the front-end's event loop, on which the port watches its line.
+    TForm1(MainFormControls& controls, platform::SerialWatch& serialWatch, const MainFormEnvironment& environment);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 

@@ -14,8 +14,9 @@ namespace solvane_nl {
 
 namespace {
 
-// A read takes at most the input queue's size, as the driver's queue of the original held
-// no more; clamped so that a wild setting cannot ask for nothing or for a huge buffer.
+// A read takes at most the size of the driver's receive queue that the settings name
+// (Buffer.InputSize), so a chunk is never larger than that queue; clamped so that a wild
+// setting cannot ask for nothing or for a huge buffer.
 std::size_t readLimit(const BufferSettings& buffer)
 {
     return static_cast<std::size_t>(std::clamp(buffer.InputSize, 1, 64 * 1024));

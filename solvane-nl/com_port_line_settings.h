@@ -9,7 +9,8 @@ namespace solvane_nl {
 // CustomBaudRate), data bits, parity (tested only with Parity.Check), stop bits; hardware
 // handshake when OutCTSFlow is on or RTS is "Handshake"; XON/XOFF each way as asked; DTR
 // asserted unless "Disable"; RTS asserted only when "Enable" ("Toggle" rests inactive).
-// OutDSRFlow and DSRSensitivity have no counterpart on Linux and are left out.
+// OutDSRFlow and DSRSensitivity are left out on every system: the serial line offers only
+// what both systems can do, and a Linux terminal has no DSR flow control.
 platform::LineSettings lineSettingsFor(const ComPortSettings& settings);
 
 }  // namespace solvane_nl

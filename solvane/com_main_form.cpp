@@ -17,7 +17,9 @@ using Text = MainFormControls::Text;
 constexpr const char* kHelpFileName = "Solvane.chm";
 constexpr std::string_view kSentenceName = "$GPRMC";
 
-// The number of characters the user sees in a box: UTF-16 code units, as the window counts.
+// The number of characters in a box: UTF-16 code units. This edition's texts are UTF-16, so
+// a character outside the Basic Multilingual Plane (an emoji typed into Edit1) counts two.
+// (The Dutch edition's texts are single-byte and it counts code points.)
 std::size_t characterCount(const std::string& utf8)
 {
     return platform::utf16FromUtf8(utf8).size();

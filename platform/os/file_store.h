@@ -45,11 +45,11 @@ FileContents readWholeFile(const std::string& path);
 // carry over; a new file gets 0666 less the umask.
 // On Linux, where the folder refuses that (the user may write the file but not create files
 // in its folder, or a sticky folder keeps another user's file from being replaced), the
-// existing file is written in place instead, as the Windows profile writer does: the same
-// file then holds the new bytes, but a crash or lost power midway can leave it part old,
-// part new. A symbolic link at path is followed, through up to 40 links (on Linux only links
-// that the user or root owns, see above), and its final target is replaced (created when the
-// link dangles); the link itself stays a link.
+// existing file is written in place instead, so that a user who may change the file can
+// still store it: the same file then holds the new bytes, but a crash or lost power midway
+// can leave it part old, part new. A symbolic link at path is followed, through up to 40
+// links (on Linux only links that the user or root owns, see above), and its final target is
+// replaced (created when the link dangles); the link itself stays a link.
 // Fails, leaving the disk as it was, when the path is empty, its folder does not exist or is
 // no folder, the file may not be written, a new file may not be created in its folder, the
 // path names something other than a regular file, or it leads through another user's link.

@@ -198,10 +198,10 @@ std::error_code fillTemporaryFile(FileDescriptor& file, const struct stat* old, 
 // file), which writing the file in place does not need.
 bool folderRefusesReplacement(int code) { return code == EACCES || code == EPERM || code == EROFS; }
 
-// Writes bytes over the existing file itself, as the Windows profile writer does, for a folder
-// that refuses the temporary file. Not crash-safe: a crash or lost power midway may leave the
-// file part old, part new. Room for a file that grows is taken first, so that a full disk
-// fails before the first byte changes.
+// Writes bytes over the existing file itself, for a folder that refuses the temporary file:
+// a user who may change the file can still store it. Not crash-safe: a crash or lost power
+// midway may leave the file part old, part new. Room for a file that grows is taken first, so
+// that a full disk fails before the first byte changes.
 std::error_code writeInPlace(const ResolvedName& resolved, std::string_view bytes)
 {
     FileDescriptor file = openResolved(resolved, O_WRONLY | O_NOCTTY | O_NONBLOCK);

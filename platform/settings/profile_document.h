@@ -13,14 +13,13 @@ namespace platform {
 enum class ProfileEncoding { SingleByte, Utf16le };
 
 // The longest value a reading returns, in UTF-16 code units (characters of a single-byte
-// file); longer values are cut. The Windows settings object reads through a buffer of 2048
-// characters, one of them the terminating NUL.
+// file); longer values are cut, on every system alike.
 inline constexpr std::size_t kProfileValueLimit = 2047;
 
-// The text of a Windows profile (INI) file held in memory: read key by key and edited in
-// place. Every byte that an edit does not concern is kept exactly, so comments, blank lines,
-// unknown sections and keys, their spacing, NUL bytes and a missing final line end all
-// survive a write. Names and values are UTF-8 at this interface.
+// The text of a profile (INI) file held in memory: read key by key and edited in place.
+// Every byte that an edit does not concern is kept exactly, so comments, blank lines, unknown
+// sections and keys, their spacing, NUL bytes and a missing final line end all survive a
+// write. Names and values are UTF-8 at this interface.
 //
 // Reading rules: lines end in CR LF, LF or CR; a line whose first non-blank character is "["
 // opens the section named up to the first "]" (or the line's end); one whose first non-blank

@@ -9,10 +9,11 @@
 
 namespace platform {
 
-// Windows profile (INI) files on disk: the reading and writing of the Windows profile
-// functions, one file operation per call. Names and values are UTF-8; the files themselves are
-// Windows-1252, or UTF-16LE when they begin with its byte-order mark (see ProfileDocument for
-// the reading and editing rules). Calls block on disk I/O and are made on one thread.
+// The programs' settings files, profile (INI) files on disk: read whole into a snapshot, or
+// written one value at a time, one file operation per call. Names and values are UTF-8; the
+// files themselves are Windows-1252, or UTF-16LE when they begin with its byte-order mark (see
+// ProfileDocument for the reading and editing rules). Calls block on disk I/O and are made on
+// one thread.
 
 enum class ProfileState {
     Present,     // the file was read
@@ -47,14 +48,14 @@ private:
     std::error_code error_;
 };
 
-// Writes one value as the Windows profile writer does, leaving every other byte of the file as
-// it was: the file is read, the key set (see ProfileDocument::setString), and the file replaced
-// as a whole, crash-safely, or written in place in a folder that refuses a new file (see
-// replaceFile). Creates the file, as single-byte text, when it does not exist, but never its
-// folder. Returns an empty error_code on success. On failure nothing on disk changed: the path
-// is empty, the folder is missing, the file is there but unreadable (another user's link in
-// its place included), the file may not be written, or it does not exist and its folder may
-// not be written, or the text cannot be one key line (std::errc::invalid_argument).
+// Writes one value, leaving every other byte of the file as it was: the file is read, the key
+// set (see ProfileDocument::setString), and the file replaced as a whole, crash-safely, or
+// written in place in a folder that refuses a new file (see replaceFile). Creates the file, as
+// single-byte text, when it does not exist, but never its folder. Returns an empty error_code
+// on success. On failure nothing on disk changed: the path is empty, the folder is missing,
+// the file is there but unreadable (another user's link in its place included), the file may
+// not be written, or it does not exist and its folder may not be written, or the text cannot
+// be one key line (std::errc::invalid_argument).
 std::error_code writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                                    std::string_view value);
 

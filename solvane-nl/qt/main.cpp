@@ -8,15 +8,24 @@
 #include "platform/os/real_local_time.h"
 #include "platform/os/real_system_clock.h"
 #include "platform/qt/locale_separators.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane-nl/qt/main_window.h"
 
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
+    platform::QtSerialWatch serialWatch;  // the port's watch on Qt's loop; outlives the window
+    // The real clock: it sets the machine's time when the program was given the right to.
     const auto clock = platform::makeSystemClock();
     const auto clockLog = platform::makeClockLog();  // every setting, one line in the system's log
     const auto localTime = platform::makeLocalTimeSource();
-    solvane_nl::MainWindow window(app, *clock, *clockLog, *localTime, platform::separatorsOf(QLocale::system()),
-                                  platform::systemPortDirectory());
+    solvane_nl::MainWindow window(app, serialWatch,
+                                  {
+                                      .clock = *clock,
+                                      .clockLog = *clockLog,
+                                      .localTime = *localTime,
+                                      .separators = platform::separatorsOf(QLocale::system()),
+                                      .ports = platform::systemPortDirectory(),
+                                  });
     return app.run(window);
 }

@@ -10,7 +10,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/qt/application.h"
 #include "platform/qt/bevel_panel.h"
@@ -24,12 +23,11 @@
 
 namespace solvane_nl {
 
-MainWindow::MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-                       const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
-                       const platform::PortDirectory& ports, QWidget* parent)
+MainWindow::MainWindow(platform::Application& app, platform::SerialWatch& serialWatch,
+                       const MainFormEnvironment& environment, QWidget* parent)
     : QWidget(parent),
       app_(app),
-      form_(*this, serialWatch_, clock, clockLog, localTime, std::move(separators), ports)
+      form_(*this, serialWatch, environment)
 {
     setObjectName("Form1");
     setWindowTitle("Solvane");

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/qt/qt_serial_watch.h"
 #include "platform/qt/text_frame_timer.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
@@ -33,18 +32,15 @@ class TComLed;
 //
 // Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
 // (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
-// the application object, the clock, its log, the local time source and the port directory
-// are the caller's and must outlive it. UI thread only.
+// the application object, the serial watch and what the environment names are the caller's
+// and must outlive it. UI thread only.
 class MainWindow : public QWidget, private MainFormControls {
     Q_OBJECT
 public:
     static constexpr QRect DesignedFrame{333, 189, 544, 269};
 
-    // `separators` are the user's, for the message of a date that does not encode; `ports`
-    // leads the port names to devices.
-    MainWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
-               const timesync::LocalTimeSource& localTime, timesync::DateTimeSeparators separators,
-               const platform::PortDirectory& ports,
+    // `serialWatch` is the watch on Qt's event loop on which the port watches its line.
+    MainWindow(platform::Application& app, platform::SerialWatch& serialWatch, const MainFormEnvironment& environment,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -103,8 +99,6 @@ private:
 
     // The texts that the handling of received sentences writes are shown once a text frame.
     platform::TextFrameTimer textFrame_{[this] { form_.flushTexts(); }};
-
-    platform::QtSerialWatch serialWatch_;  // the port's watch on Qt's loop
 
     // The last member, so it is taken down first, while the controls still exist; its port
     // closes then without raising any event.

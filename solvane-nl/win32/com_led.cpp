@@ -37,17 +37,17 @@ void disc(HDC dc, const RECT& rect, COLORREF fill, COLORREF outline)
 
 }  // namespace
 
-ComLed::ComLed(HWND parent, int id, const RECT& rect)
+TComLed::TComLed(HWND parent, int id, const RECT& rect)
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    registerLampClass(instance, &ComLed::procedure);
+    registerLampClass(instance, &TComLed::procedure);
     window_ = CreateWindowExW(0, kLampClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
                               rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               instance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-ComLed::~ComLed()
+TComLed::~TComLed()
 {
     if (IsWindow(window_)) {
         KillTimer(window_, kHoldTimer);
@@ -55,12 +55,12 @@ ComLed::~ComLed()
     }
 }
 
-void ComLed::setSignal(bool lit)
+void TComLed::setSignal(bool lit)
 {
     follow(state_.setSignal(lit));
 }
 
-void ComLed::follow(ComLedState::Change change)
+void TComLed::follow(ComLedState::Change change)
 {
     // SetTimer restarts a running one. Without a timer there is no hold.
     if (change.startHold && SetTimer(window_, kHoldTimer, static_cast<UINT>(HoldTime.count()), nullptr) == 0)
@@ -69,7 +69,7 @@ void ComLed::follow(ComLedState::Change change)
         InvalidateRect(window_, nullptr, FALSE);
 }
 
-void ComLed::paint(HDC dc) const
+void TComLed::paint(HDC dc) const
 {
     RECT area;
     GetClientRect(window_, &area);
@@ -93,9 +93,9 @@ void ComLed::paint(HDC dc) const
     disc(dc, highlight, lit ? RGB(255, 200, 200) : RGB(150, 50, 50), lit ? RGB(255, 200, 200) : RGB(150, 50, 50));
 }
 
-LRESULT CALLBACK ComLed::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TComLed::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<ComLed*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<TComLed*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
     case WM_ERASEBKGND:
         return 1;  // the painting covers every pixel

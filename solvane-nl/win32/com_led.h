@@ -12,15 +12,15 @@ namespace solvane_nl {
 //
 // The control is a child window owned by its parent (destroyed with it); this object is its
 // state and must outlive the window or destroy it first. UI thread only.
-class ComLed {
+class TComLed {
 public:
     static constexpr auto HoldTime = ComLedState::HoldTime;
 
     // Creates the lamp on `parent` with the control id `id`, at `rect` in device pixels.
-    ComLed(HWND parent, int id, const RECT& rect);
-    ~ComLed();
-    ComLed(const ComLed&) = delete;
-    ComLed& operator=(const ComLed&) = delete;
+    TComLed(HWND parent, int id, const RECT& rect);
+    ~TComLed();
+    TComLed(const TComLed&) = delete;
+    TComLed& operator=(const TComLed&) = delete;
 
     HWND handle() const { return window_; }
 

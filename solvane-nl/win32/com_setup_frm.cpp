@@ -30,9 +30,9 @@ constexpr int kListWidth = 113;
 // A drop-down list's height includes its list: room for eight entries below the box.
 constexpr int kListHeight = 21 + 8 * 16;
 
-std::function<void(ComSetupFrm&)>& shownHook()
+std::function<void(TComSetupFrm&)>& shownHook()
 {
-    static std::function<void(ComSetupFrm&)> hook;
+    static std::function<void(TComSetupFrm&)> hook;
     return hook;
 }
 
@@ -63,14 +63,14 @@ Enum pickedOf(HWND list, Enum current)
 
 }  // namespace
 
-ComSetupFrm::ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win32::Application& application,
-                         platform::win32::EventLoop& loop)
+TComSetupFrm::TComSetupFrm(HWND owner, const SetupChoices& choices, platform::win32::Application& application,
+                           platform::win32::EventLoop& loop)
     : owner_(owner), application_(application), loop_(loop), choices_(choices)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc =
-        &platform::win32::windowProcedure<ComSetupFrm, &ComSetupFrm::window_, &ComSetupFrm::onMessage>;
+        &platform::win32::windowProcedure<TComSetupFrm, &TComSetupFrm::window_, &TComSetupFrm::onMessage>;
     windowClass.hInstance = application_.programInstance();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -117,19 +117,19 @@ ComSetupFrm::ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win3
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 
-ComSetupFrm::~ComSetupFrm()
+TComSetupFrm::~TComSetupFrm()
 {
     *alive_ = false;
     loop_.removeMessageFilter(window_);
     platform::win32::destroyOwnWindow(window_);
 }
 
-void ComSetupFrm::setShownHook(std::function<void(ComSetupFrm&)> hook)
+void TComSetupFrm::setShownHook(std::function<void(TComSetupFrm&)> hook)
 {
     shownHook() = std::move(hook);
 }
 
-HWND ComSetupFrm::createList(int id, platform::win32::Place place)
+HWND TComSetupFrm::createList(int id, platform::win32::Place place)
 {
     // Pick-only: the form builder's boxes take typing, these lists do not.
     HWND list = CreateWindowExW(0, WC_COMBOBOXW, L"",
@@ -139,7 +139,7 @@ HWND ComSetupFrm::createList(int id, platform::win32::Place place)
     return list;
 }
 
-void ComSetupFrm::placeLists()
+void TComSetupFrm::placeLists()
 {
     // The lists take the dialog's font from the group's frame, which the builder made.
     const auto font = SendMessageW(control(IdGroup), WM_GETFONT, 0, 0);
@@ -151,7 +151,7 @@ void ComSetupFrm::placeLists()
     }
 }
 
-std::optional<SetupChoices> ComSetupFrm::exec()
+std::optional<SetupChoices> TComSetupFrm::exec()
 {
     // Modal: the owner takes no input until the dialog has closed; the serial lines and the
     // posted work keep being served by the loop meanwhile.
@@ -179,7 +179,7 @@ std::optional<SetupChoices> ComSetupFrm::exec()
     return picked();
 }
 
-SetupChoices ComSetupFrm::picked() const
+SetupChoices TComSetupFrm::picked() const
 {
     SetupChoices result = choices_;
     const int port = selectedIndex(list(0));
@@ -192,13 +192,13 @@ SetupChoices ComSetupFrm::picked() const
     return result;
 }
 
-void ComSetupFrm::close(bool accepted)
+void TComSetupFrm::close(bool accepted)
 {
     accepted_ = accepted;
     closed_ = true;
 }
 
-LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case DM_GETDEFID:
@@ -233,7 +233,7 @@ LRESULT ComSetupFrm::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-bool ComSetupFrm::keyboard(MSG& message)
+bool TComSetupFrm::keyboard(MSG& message)
 {
     if (!IsWindow(window_) || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
         return false;
@@ -258,7 +258,7 @@ bool ComSetupFrm::keyboard(MSG& message)
     return taken;
 }
 
-void ComSetupFrm::showDefaultButton()
+void TComSetupFrm::showDefaultButton()
 {
     // As in a dialog of the system: a focused button shows as the default one, since Enter
     // presses it, and with the focus anywhere else OK does. The dialog manager does this

@@ -27,7 +27,7 @@ namespace solvane_nl {
 //
 // Made for one showing (exec()), centred over its owner, and destroyed after it. The owner,
 // the application object and the event loop must outlive it. UI thread only.
-class ComSetupFrm {
+class TComSetupFrm {
 public:
     enum ControlId : int {
         IdGroup = 101,
@@ -41,18 +41,18 @@ public:
     };
 
     // Fills the lists from `choices` and selects its picks (the port list may show none).
-    ComSetupFrm(HWND owner, const SetupChoices& choices, platform::win32::Application& application,
-                platform::win32::EventLoop& loop);
-    ~ComSetupFrm();
-    ComSetupFrm(const ComSetupFrm&) = delete;
-    ComSetupFrm& operator=(const ComSetupFrm&) = delete;
+    TComSetupFrm(HWND owner, const SetupChoices& choices, platform::win32::Application& application,
+                 platform::win32::EventLoop& loop);
+    ~TComSetupFrm();
+    TComSetupFrm(const TComSetupFrm&) = delete;
+    TComSetupFrm& operator=(const TComSetupFrm&) = delete;
 
     // Shows the dialog modally, the owner disabled meanwhile, and returns the picks after
     // OK; nothing after Cancel, Esc or a close by the frame.
     std::optional<SetupChoices> exec();
 
     // Called once the dialog is up, from inside exec() (tests drive the dialog from here).
-    static void setShownHook(std::function<void(ComSetupFrm&)> hook);
+    static void setShownHook(std::function<void(TComSetupFrm&)> hook);
 
     HWND handle() const { return window_; }
     HWND control(int id) const { return GetDlgItem(window_, id); }

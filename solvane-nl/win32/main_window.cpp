@@ -74,8 +74,7 @@ MainWindow::MainWindow(platform::win32::Application& application, platform::win3
     placeWindow();
 
     MainFormControls& controls = *this;
-    form_ = std::make_unique<TForm1>(controls, loop_, environment.clock, environment.clockLog, environment.localTime,
-                                     environment.separators, environment.ports);
+    form_ = std::make_unique<TForm1>(controls, loop_, environment);
     loop_.addMessageFilter(window_, [this](MSG& message) { return keyboard(message); });
 }
 
@@ -115,7 +114,7 @@ void MainWindow::buildControls()
 
     // Panel1 has the buttons' colour, as the design's panels do, framed by its bevels.
     HWND Panel1 = b.panel(window_, IdPanel1, {48, 160, 433, 57}, true, systemColour(COLOR_BTNFACE));
-    ComLed6 = std::make_unique<ComLed>(Panel1, IdComLed6, RECT{});
+    ComLed6 = std::make_unique<TComLed>(Panel1, IdComLed6, RECT{});
     placeLamp();
     b.label(Panel1, IdLabel6, "Data", {330, 32, 64, 13});
     b.label(Panel1, IdLabel4, "Laatste update", {88, 32, 62, 13});
@@ -308,7 +307,7 @@ void MainWindow::setComLed6Signal(bool lit)
 
 std::optional<SetupChoices> MainWindow::showSetupDialog(const SetupChoices& choices)
 {
-    ComSetupFrm dialog(window_, choices, application_, loop_);
+    TComSetupFrm dialog(window_, choices, application_, loop_);
     return dialog.exec();
 }
 

@@ -18,17 +18,7 @@ class EventLoop;
 
 namespace solvane_nl {
 
-class ComLed;
-
-// What the main window takes from its surroundings: the clock, its log and the local time
-// source, the user's separators and the port directory. All must outlive the window.
-struct MainFormEnvironment {
-    timesync::SystemClock& clock;
-    timesync::ClockLog& clockLog;
-    const timesync::LocalTimeSource& localTime;
-    timesync::DateTimeSeparators separators;
-    const platform::PortDirectory& ports;
-};
+class TComLed;
 
 // The Dutch edition's main window "Solvane", TForm1, with native controls: the Win32 shell
 // that builds the controls of the design, lets its behaviour (TForm1 of com_main_form.h) read
@@ -45,7 +35,8 @@ struct MainFormEnvironment {
 // focused button, the arrow keys move in the radio group; Enter and Esc do nothing.
 //
 // Owns its window, controls and the behaviour, and through it the port. The application
-// object and the event loop must outlive it. UI thread only.
+// object, the event loop (the port's serial watch) and what the environment names must
+// outlive it. UI thread only.
 class MainWindow : private MainFormControls {
 public:
     // The controls' ids, for tests and the window probe (GetDlgItem).
@@ -81,7 +72,7 @@ public:
 
     HWND handle() const { return window_; }
     TForm1& form() { return *form_; }
-    const ComLed& comLed6() const { return *ComLed6; }
+    const TComLed& comLed6() const { return *ComLed6; }
 
     // A control of the window or of Panel1 by its id.
     HWND control(int id) const;
@@ -117,7 +108,7 @@ private:
     // The heading's font: the design's, made smaller where the face standing in for it is
     // wider, so that the heading ends short of the Config button.
     platform::DesignFont headingFont_ = platform::kHeadingFont;
-    std::unique_ptr<ComLed> ComLed6;
+    std::unique_ptr<TComLed> ComLed6;
     HWND focus_ = nullptr;  // the control that had the focus when the window was left
     bool activated_ = false;
     // The texts that the handling of packets writes are shown once a text frame, by a timer

@@ -53,7 +53,8 @@ protected:
     testsupport::RecordingClock clock;
     testsupport::RecordingClockLog clockLog;
     testsupport::FixedLocalTime localTime{{2016, 3, 7, 9, 5, 3, 250}};
-    TForm1 form{controls, loop, clock, clockLog, localTime, {}, ports.directory()};
+    TForm1 form{controls, loop,
+                {.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = ports.directory()}};
 };
 
 struct PacketCase {
@@ -136,8 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Form1Behaviour, InvalidDateOnTheHourEscapesThePacketHandlerInTheUsersSeparators)
 {
-    TForm1 dutch{controls, loop, clock, clockLog, localTime, {.date = "-", .time = ":", .decimal = ","},
-                 ports.directory()};
+    TForm1 dutch{controls, loop,
+                 {.clock = clock,
+                  .clockLog = clockLog,
+                  .localTime = localTime,
+                  .separators = {.date = "-", .time = ":", .decimal = ","},
+                  .ports = ports.directory()}};
     try {
         dutch.ComDataPacket1Packet(rmc("140000.00", "231394") + "$G");  // month 13
         ADD_FAILURE() << "no error";

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/qt/application.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane-nl/qt/main_window.h"
 #include "solvane/qt/main_window.h"
 #include "tests/support/pty_event_loop.h"
@@ -116,7 +117,7 @@ class DutchWindow : public EditionWindow {
 public:
     DutchWindow(platform::Application& app, timesync::SystemClock& clock, timesync::ClockLog& clockLog,
                 const timesync::LocalTimeSource& localTime, const platform::PortDirectory& ports)
-        : app_(app), clock_(clock), clockLog_(clockLog), localTime_(localTime), ports_(ports)
+        : app_(app), environment_{.clock = clock, .clockLog = clockLog, .localTime = localTime, .ports = ports}
     {
     }
     ~DutchWindow() override { end(); }
@@ -125,8 +126,7 @@ public:
 
     void start() override
     {
-        window_ = std::make_unique<solvane_nl::MainWindow>(app_, clock_, clockLog_, localTime_,
-                                                           timesync::DateTimeSeparators{}, ports_);
+        window_ = std::make_unique<solvane_nl::MainWindow>(app_, serialWatch_, environment_);
         window_->show();
         if (!testsupport::runEventsUntil([&] { return !window_->form().SettingsDir().empty(); }))
             throw std::runtime_error("the first activation did not run");
@@ -159,10 +159,8 @@ public:
 
 private:
     platform::Application& app_;
-    timesync::SystemClock& clock_;
-    timesync::ClockLog& clockLog_;
-    const timesync::LocalTimeSource& localTime_;
-    const platform::PortDirectory& ports_;
+    solvane_nl::MainFormEnvironment environment_;
+    platform::QtSerialWatch serialWatch_;  // the port's watch, as the program's main owns it
     std::unique_ptr<solvane_nl::MainWindow> window_;
 };
 

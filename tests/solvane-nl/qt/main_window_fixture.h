@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/application.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/main_window.h"
@@ -46,8 +47,12 @@ protected:
     // Creates and shows the window and waits for its activation to have run.
     void start()
     {
-        window = std::make_unique<solvane_nl::MainWindow>(app, clock, clockLog, localTime, separators,
-                                                          map.directory());
+        window = std::make_unique<solvane_nl::MainWindow>(app, serialWatch,
+                                                          solvane_nl::MainFormEnvironment{.clock = clock,
+                                                                                          .clockLog = clockLog,
+                                                                                          .localTime = localTime,
+                                                                                          .separators = separators,
+                                                                                          .ports = map.directory()});
         auto& port = window->form().ComPort;
         // Count the port's events on their way to the window.
         port.OnAfterOpen = [this, forward = port.OnAfterOpen] { portEvents.push_back("open"); forward(); };
@@ -121,6 +126,7 @@ protected:
     std::string settingsFile() const { return folder.file("GPSclock.ini"); }
 
     platform::Application app;  // first: the Qt application the rest needs
+    platform::QtSerialWatch serialWatch;  // the port's watch, as the program's main owns it
     platform_test::MessageBoxRecorder recorder{app};
     testsupport::TemporaryPortMap map;
     std::unique_ptr<testsupport::PseudoTerminal> pty = std::make_unique<testsupport::PseudoTerminal>();

@@ -33,7 +33,7 @@ namespace {
 using platform::win32::MessageBoxRequest;
 using testsupport::NoPorts;
 using testsupport::textOf;
-using solvane_nl::ComSetupFrm;
+using solvane_nl::TComSetupFrm;
 using solvane_nl::MainWindow;
 
 constexpr char kTitle[] = "TComPort ver. 2.10 example";
@@ -55,7 +55,7 @@ protected:
     }
     ~Win32NlWindowTest() override
     {
-        ComSetupFrm::setShownHook({});
+        TComSetupFrm::setShownHook({});
         window.reset();
         quitPosted();  // the next test's loop must not meet it
     }
@@ -129,10 +129,10 @@ protected:
 
     // Clicks "Config" and runs `action` once the dialog is up; the action must close it.
     // True when the dialog showed.
-    bool withDialog(const std::function<void(ComSetupFrm&)>& action)
+    bool withDialog(const std::function<void(TComSetupFrm&)>& action)
     {
         bool ran = false;
-        ComSetupFrm::setShownHook([&](ComSetupFrm& dialog) {
+        TComSetupFrm::setShownHook([&](TComSetupFrm& dialog) {
             ran = true;
             action(dialog);
         });
@@ -377,7 +377,7 @@ TEST_F(Win32NlWindowTest, PacketsFillTheBoxesAndSynchroniseerSetsTheClock)
 TEST_F(Win32NlWindowTest, LampHoldsTheLitPictureAfterTheSignalGoesDark)
 {
     start();
-    const solvane_nl::ComLed& lamp = window->comLed6();
+    const solvane_nl::TComLed& lamp = window->comLed6();
     EXPECT_FALSE(lamp.isLit());
     window->form().ComPort.OnRxSignal(true);
     window->form().ComPort.OnRxSignal(false);
@@ -403,7 +403,7 @@ TEST_F(Win32NlWindowTest, EnterAndEscInTheMainWindowPressNothing)
 {
     start();
     bool shown = false;
-    ComSetupFrm::setShownHook([&](ComSetupFrm& dialog) {
+    TComSetupFrm::setShownHook([&](TComSetupFrm& dialog) {
         shown = true;
         PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
     });
@@ -420,9 +420,9 @@ TEST_F(Win32NlWindowTest, ConfigShowsTheSixListsWithThePortsSettingsChosen)
 {
     start();
     const size_t boxesBefore = boxes.size();
-    const bool shown = withDialog([&](ComSetupFrm& dialog) {
+    const bool shown = withDialog([&](TComSetupFrm& dialog) {
         EXPECT_EQ(textOf(dialog.handle()), "Config");
-        EXPECT_EQ(textOf(dialog.control(ComSetupFrm::IdGroup)), " Settings ");
+        EXPECT_EQ(textOf(dialog.control(TComSetupFrm::IdGroup)), " Settings ");
         EXPECT_FALSE(IsWindowEnabled(window->handle())) << "the dialog is modal";
         RECT client;
         GetClientRect(dialog.handle(), &client);
@@ -433,7 +433,7 @@ TEST_F(Win32NlWindowTest, ConfigShowsTheSixListsWithThePortsSettingsChosen)
         const char* chosen[] = {"", "4800", "8", "1", "None", "None"};
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(labels[i]);
-            EXPECT_EQ(textOf(dialog.control(ComSetupFrm::IdFirstLabel + i)), labels[i]);
+            EXPECT_EQ(textOf(dialog.control(TComSetupFrm::IdFirstLabel + i)), labels[i]);
             EXPECT_EQ(SendMessageW(dialog.list(i), CB_GETCOUNT, 0, 0), counts[i]);
             EXPECT_EQ(textOf(dialog.list(i)), chosen[i]) << "COM1 is not registered: no port is chosen";
             EXPECT_EQ(GetWindowLongPtrW(dialog.list(i), GWL_STYLE) & 3, CBS_DROPDOWNLIST) << "pick-only";
@@ -454,23 +454,23 @@ TEST_F(Win32NlWindowTest, OnlyOkAppliesThePicks)
 {
     struct Case {
         const char* legend;
-        std::function<void(ComSetupFrm&)> close;
+        std::function<void(TComSetupFrm&)> close;
         bool applied;
     };
     const Case cases[] = {
-        {"Enter on a list", [](ComSetupFrm& d) { press(d.list(3), VK_RETURN); }, true},
-        {"OK clicked", [](ComSetupFrm& d) { SendMessageW(d.control(IDOK), BM_CLICK, 0, 0); }, true},
-        {"Enter on Cancel", [](ComSetupFrm& d) { press(d.control(IDCANCEL), VK_RETURN); }, false},
-        {"Esc", [](ComSetupFrm& d) { press(d.list(0), VK_ESCAPE); }, false},
-        {"Cancel clicked", [](ComSetupFrm& d) { SendMessageW(d.control(IDCANCEL), BM_CLICK, 0, 0); }, false},
-        {"frame's close", [](ComSetupFrm& d) { PostMessageW(d.handle(), WM_CLOSE, 0, 0); }, false},
+        {"Enter on a list", [](TComSetupFrm& d) { press(d.list(3), VK_RETURN); }, true},
+        {"OK clicked", [](TComSetupFrm& d) { SendMessageW(d.control(IDOK), BM_CLICK, 0, 0); }, true},
+        {"Enter on Cancel", [](TComSetupFrm& d) { press(d.control(IDCANCEL), VK_RETURN); }, false},
+        {"Esc", [](TComSetupFrm& d) { press(d.list(0), VK_ESCAPE); }, false},
+        {"Cancel clicked", [](TComSetupFrm& d) { SendMessageW(d.control(IDCANCEL), BM_CLICK, 0, 0); }, false},
+        {"frame's close", [](TComSetupFrm& d) { PostMessageW(d.handle(), WM_CLOSE, 0, 0); }, false},
     };
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.legend);
         solvane_nl::ComPortSettings settings;
         window->form().ComPort.SetSettings(settings);
-        ASSERT_TRUE(withDialog([&](ComSetupFrm& dialog) {
+        ASSERT_TRUE(withDialog([&](TComSetupFrm& dialog) {
             SendMessageW(dialog.list(1), CB_SETCURSEL, 7, 0);  // "9600"
             SendMessageW(dialog.list(4), CB_SETCURSEL, 1, 0);  // "Odd"
             SendMessageW(dialog.list(5), CB_SETCURSEL, 0, 0);  // "Hardware"
@@ -490,7 +490,7 @@ TEST_F(Win32NlWindowTest, TheDefaultButtonFollowsTheFocus)
 {
     start();
     std::vector<std::string> wrong;
-    const bool shown = withDialog([&](ComSetupFrm& dialog) {
+    const bool shown = withDialog([&](TComSetupFrm& dialog) {
         const HWND ok = dialog.control(IDOK);
         const HWND cancel = dialog.control(IDCANCEL);
         const auto isDefault = [](HWND button) {
