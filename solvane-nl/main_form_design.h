@@ -4,7 +4,6 @@
 
 #include "platform/ui/form_design.h"
 #include "solvane-nl/com_main_form.h"
-#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/main_form_controls.h"
 #include "timesync/shared_texts.h"
 
@@ -40,6 +39,10 @@ enum ControlId : int {
 };
 
 using platform::ControlKind;
+
+// The room of the heading Label3, in pixels at 96 dots per inch: from its left edge (110) to
+// 8 pixels short of the Config button (at 424).
+inline constexpr int kHeadingRoom = 424 - 8 - 110;
 
 // In the design's order of creation. The three hidden buttons exist, so that their handlers
 // are where the design has them, but they are neither seen nor reached by the mouse or the
