@@ -58,11 +58,6 @@ LRESULT CALLBACK panelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
 constexpr int kDroppedItems = 8;
 constexpr int kItemHeight = 16;
 
-std::vector<std::string_view> viewsOf(const std::vector<std::string>& items)
-{
-    return {items.begin(), items.end()};
-}
-
 std::optional<RgbColour> colourOf(const Fill& fill)
 {
     switch (fill.source) {
@@ -161,16 +156,6 @@ HWND FormBuilder::checkBox(HWND parent, int id, std::string_view caption, Place 
     return create(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, id, caption, place);
 }
 
-HWND FormBuilder::comboBox(HWND parent, int id, Place place, const std::vector<std::string>& items)
-{
-    return dropDown(CBS_DROPDOWN | CBS_AUTOHSCROLL, parent, id, place, viewsOf(items));
-}
-
-HWND FormBuilder::pickList(HWND parent, int id, Place place, const std::vector<std::string>& items)
-{
-    return dropDown(CBS_DROPDOWNLIST, parent, id, place, viewsOf(items));
-}
-
 HWND FormBuilder::dropDown(DWORD style, HWND parent, int id, Place place, std::span<const std::string_view> items)
 {
     Place withList = place;
@@ -179,17 +164,6 @@ HWND FormBuilder::dropDown(DWORD style, HWND parent, int id, Place place, std::s
     for (const std::string_view item : items)
         SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
     return control;
-}
-
-HWND FormBuilder::radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
-                             const std::vector<std::string>& items, Place itemPlace, int itemStep)
-{
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const Place item{place.left + itemPlace.left, place.top + itemPlace.top + static_cast<int>(index) * itemStep,
-                         itemPlace.width, itemPlace.height};
-        radioButton(parent, firstItemId + static_cast<int>(index), items[index], item, index == 0);
-    }
-    return groupBox(parent, id, caption, place);
 }
 
 HWND FormBuilder::radioButton(HWND parent, int id, std::string_view caption, Place place, bool firstOfGroup)

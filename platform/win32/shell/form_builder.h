@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
 #include <windows.h>
 
@@ -74,17 +73,6 @@ public:
     HWND edit(HWND parent, int id, Place place, std::string_view text = {});
     HWND button(HWND parent, int id, std::string_view caption, Place place);
     HWND checkBox(HWND parent, int id, std::string_view caption, Place place);
-    // A drop-down box with an editable text field. `place` gives its closed height; its list
-    // drops below it.
-    HWND comboBox(HWND parent, int id, Place place, const std::vector<std::string>& items);
-    // A drop-down list that the user may only pick from; placed as comboBox().
-    HWND pickList(HWND parent, int id, Place place, const std::vector<std::string>& items);
-    // A group box framing radio buttons: the items are buttons beside the frame on the same
-    // parent (so that their clicks reach it), numbered firstItemId, firstItemId + 1, ... and
-    // placed at `itemPlace` within the frame, one below the other, `itemStep` apart. Their
-    // place in the tab order is where the group is made.
-    HWND radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
-                    const std::vector<std::string>& items, Place itemPlace, int itemStep);
     // A panel framed by two one-pixel bevels, the outer lowered and the inner raised, with its
     // parent's background; `bevelled` false gives a plain panel in `colour`.
     HWND panel(HWND parent, int id, Place place, bool bevelled = true, std::optional<RgbColour> colour = {});
@@ -132,6 +120,8 @@ private:
 
     HWND create(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id, std::string_view text,
                 Place place);
+    // A drop-down box (`style` CBS_DROPDOWN: the user may type; CBS_DROPDOWNLIST: only
+    // pick). `place` gives its closed height; its list drops below it.
     HWND dropDown(DWORD style, HWND parent, int id, Place place, std::span<const std::string_view> items);
     HWND radioButton(HWND parent, int id, std::string_view caption, Place place, bool firstOfGroup);
     HWND groupBox(HWND parent, int id, std::string_view caption, Place place);
