@@ -13,7 +13,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/os/serial_waitable_windows.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 

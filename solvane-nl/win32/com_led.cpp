@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 
 namespace solvane_nl {
 

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 

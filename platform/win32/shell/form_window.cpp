@@ -7,7 +7,7 @@
 #include "platform/win32/shell/application.h"
 #include "platform/win32/shell/control_text.h"
 #include "platform/win32/shell/own_window.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 

@@ -14,7 +14,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/os/wide_text_windows.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/win32/event_loop.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 #include "tests/support/loop_deadline_windows.h"
 #include "tests/support/win32_modal_loops.h"
 #include "tests/support/wine_port.h"

@@ -15,7 +15,7 @@
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/shell/application.h"
-#include "platform/win32/shell/window_class.h"
+#include "platform/win32/window_class.h"
 #include "tests/support/sample_form_design.h"
 #include "tests/support/win32_window_driver.h"
 
