@@ -9,7 +9,7 @@
 
 #include "solvane/comport_dialog_design.h"
 #include "solvane/main_form_design.h"
-#include "tests/solvane/designed_overlaps.h"
+#include "tests/support/designed_overlaps.h"
 #include "tests/support/form_layout.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "solvane/qt/comport_dialog.h"
-#include "tests/solvane/designed_overlaps.h"
+#include "tests/support/designed_overlaps.h"
 #include "tests/support/qt_form_layout.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "tests/solvane/win32/main_window_fixture.h"
 
-#include "tests/solvane/designed_overlaps.h"
+#include "tests/support/designed_overlaps.h"
 #include "tests/support/win32_form_layout.h"
 
 namespace {
