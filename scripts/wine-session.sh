@@ -34,6 +34,27 @@ start_fed_port() {  # pipe link log
   [ -L "$2" ]
 }
 
+# A Wine of the test's own: a copy of the prepared prefix in the folder given, whose server
+# this shell starts, and ends with end_private_wine (before the display it shows on ends). A
+# server shared with other tests keeps one desktop process, made on the display of whichever
+# program came first: a program on another display may then lose its windows to that desktop
+# (X errors "BadWindow"), or find it gone with its display ("RPC server unavailable"). The
+# copy's server links the COM ports anew when it starts, so the default links go after that,
+# as scripts/wine-tests.sh does.
+start_private_wine() {  # prefix-copy
+  cp -a "$WINEPREFIX" "$1"
+  export WINEPREFIX="$1"
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1
+  "$WINE" cmd /c exit >/dev/null 2>&1
+  remove_default_com_links
+  private_wine=$1
+}
+# Ends every process of the private server (all started by this test), if there is one.
+end_private_wine() {
+  [ -n "${private_wine:-}" ] && [ "$WINEPREFIX" = "$private_wine" ] || return 0
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+}
+
 # Reading a running program's windows from outside, as a screen reader would, with
 # window-probe.exe (tests/e2e/windows/window_probe.cpp): the script sets probe_program to its
 # path, and probe_runner to the command that runs it where that is not scripts/wine-run.sh

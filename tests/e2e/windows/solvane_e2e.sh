@@ -4,7 +4,8 @@
 # and "Update time" pressed with xdotool at their places in the client area, the recorded
 # receiver log's sentences written into the port, the window's texts read from outside.
 #   solvane_e2e.sh solvane.exe window-probe.exe nmea-folder
-# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix), in a copy of the prefix
+# with a Wine server of its own.
 set -euo pipefail
 program="$1" probe="$2" nmea="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,12 +17,15 @@ require_user_namespace
 
 work="$(mktemp -d)"
 cleanup() {
+  end_private_wine
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com15"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+# A Wine of its own, whose desktop is on this test's display (scripts/wine-session.sh says why).
+start_private_wine "$work/prefix"
 
 # The working folder and its settings: COM15 at 4800 baud.
 mkdir -p "$work/folder"

@@ -25,8 +25,7 @@ work="$(mktemp -d)"
 helpers=()
 cleanup() {
   [ ${#helpers[@]} = 0 ] || end_processes "${helpers[@]}"
-  # Every process of the copy's server was started by this test; they end before the display.
-  [ "$WINEPREFIX" != "$work/prefix" ] || /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  end_private_wine
   end_started_processes
   rm -rf "$work"
 }
@@ -63,16 +62,9 @@ end_processes() {
   done
 }
 
-# A Wine of its own: a copy of the prepared prefix, whose server this test starts and ends.
-# The program asks Wine's desktop process to start the viewer, and a server that has served
-# the programs of other tests may still take that for a desktop that ended with its display:
-# the request then fails ("RPC server unavailable"). The copy's server links the COM ports
-# anew when it starts, so the default links go after that, as scripts/wine-tests.sh does.
-cp -a "$WINEPREFIX" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-/usr/lib/wine/wineserver -p >/dev/null 2>&1
-"$WINE" cmd /c exit >/dev/null 2>&1
-remove_default_com_links
+# A Wine of its own (scripts/wine-session.sh says why): the program asks Wine's desktop
+# process to start the viewer, and that desktop must be the one on this test's display.
+start_private_wine "$work/prefix"
 
 # The working folder: settings naming COM13 at 4800 baud, and the damaged help file.
 mkdir -p "$work/folder"

@@ -6,7 +6,8 @@
 # pressed with xdotool at its place in the client area, the window's texts are read from
 # outside, and closing the window leaves the settings file as the program writes it on Linux.
 #   solvane_nl_e2e.sh solvane-nl.exe window-probe.exe nmea-folder
-# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix), in a copy of the prefix
+# with a Wine server of its own.
 set -euo pipefail
 program="$1" probe="$2" nmea="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,12 +19,15 @@ require_user_namespace
 
 work="$(mktemp -d)"
 cleanup() {
+  end_private_wine
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com12"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+# A Wine of its own, whose desktop is on this test's display (scripts/wine-session.sh says why).
+start_private_wine "$work/prefix"
 
 # The working folder and its settings: COM12 at 4800 baud, 8 data bits; the other keys are
 # missing and keep the values the port is created with.
