@@ -33,26 +33,13 @@ printf '[Port]\r\nPort=COM15\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop
   >"$work/folder/GPSdata.ini"
 
 # COM15: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com15" "$work/socat.log" \
-  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
-
-start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export TZ=UTC
-
-(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_port_and_display com15
 
 # The main window's controls, by their ids (see MainWindow::ControlId).
 probe_program="$probe"
-probe_window SolvaneForm1 "Quillo Solvane"
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
-  || fail "the main window did not show"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_program "$program" SolvaneForm1 "Quillo Solvane"
 [ "$HEIGHT" -ge 227 ] || fail "window of ${WIDTH}x${HEIGHT}"
 menu=$((HEIGHT - 227))  # the X window holds the menu bar and the client area
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # The first activation has loaded the settings.
 wait_for_text 105 "GPS time synchronisation on COM15,4800,8,1,None" 30

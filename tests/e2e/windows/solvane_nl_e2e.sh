@@ -40,25 +40,12 @@ printf '; Instellingen van de GPS-klok\r\n[ComPort]\r\nPort=COM12\r\nBaudRate=48
   >"$work/expected.ini"
 
 # COM12: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com12" "$work/socat.log" \
-  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
-
-start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export TZ=UTC
-
-(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_port_and_display com12
 
 # The main window's controls, by their ids (see MainWindow::ControlId).
 probe_program="$probe"
-probe_window SolvaneNlForm1 "Solvane"
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Solvane$' | head -1)" \
-  || fail "the main window did not show"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_program "$program" SolvaneNlForm1 "Solvane"
 [ "$WIDTH" -ge 497 ] && [ "$HEIGHT" -ge 217 ] || fail "client area of ${WIDTH}x${HEIGHT}"
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # The first activation has loaded the settings and opened COM12: the hidden Button_Open
 # says "Close".
