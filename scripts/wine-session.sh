@@ -3,6 +3,8 @@
 # pseudo-terminal fed from a pipe, linked where Wine looks for a COM port.
 
 pids=()
+# This folder, for the scripts that run a program under Wine.
+wine_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Ends the processes started here, by their ids, and waits for them.
 end_started_processes() {
@@ -34,6 +36,53 @@ start_fed_port() {  # pipe link log
   [ -L "$2" ]
 }
 
+# A Wine of the test's own: a copy of the prepared prefix in the folder given, whose server
+# this shell starts, and ends with end_private_wine (before the display it shows on ends). A
+# server shared with other tests keeps one desktop process, made on the display of whichever
+# program came first: a program on another display may then lose its windows to that desktop
+# (X errors "BadWindow"), or find it gone with its display ("RPC server unavailable"). The
+# copy's server links the COM ports anew when it starts, so the default links go after that,
+# as scripts/wine-tests.sh does.
+start_private_wine() {  # prefix-copy
+  cp -a "$WINEPREFIX" "$1"
+  export WINEPREFIX="$1"
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1
+  "$WINE" cmd /c exit >/dev/null 2>&1
+  remove_default_com_links
+  private_wine=$1
+}
+# Ends every process of the private server (all started by this test), if there is one.
+end_private_wine() {
+  [ -n "${private_wine:-}" ] && [ "$WINEPREFIX" = "$private_wine" ] || return 0
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+}
+
+# What an end-to-end test of one program needs around it, in its work folder $work: the COM
+# port of that name, a pseudo-terminal fed from $work/feed (the descriptor $feed); a virtual
+# display of its own; and UTC for the times it reads. Fails the test through its `fail`.
+start_port_and_display() {  # port (com15)
+  start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/$1" "$work/socat.log" \
+    || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
+  start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export TZ=UTC
+}
+
+# Starts the program in the working folder $work/folder, its output in $work/program.log,
+# and waits for its main window of that window class and caption to show. Sets program_pid,
+# the probe's window, and the X window with its geometry (window, WIDTH, HEIGHT), which click
+# uses.
+start_program() {  # program class caption
+  (cd "$work/folder" && exec "$wine_scripts/wine-run.sh" "$1") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  probe_window "$2" "$3"
+  window="$(timeout 60 xdotool search --sync --onlyvisible --name "^$3\$" | head -1)" \
+    || fail "the main window did not show"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+# Clicks at a place of the program's X window (which holds the menu bar and the client area).
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
 # Reading a running program's windows from outside, as a screen reader would, with
 # window-probe.exe (tests/e2e/windows/window_probe.cpp): the script sets probe_program to its
 # path, and probe_runner to the command that runs it where that is not scripts/wine-run.sh
@@ -41,7 +90,7 @@ start_fed_port() {  # pipe link log
 # that is not there, or a program too busy to answer, gives none. The helpers that wait fail
 # the test through the script's own `fail`, which says what went wrong and ends the script.
 probe_program=
-probe_runner=("$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-run.sh")
+probe_runner=("$wine_scripts/wine-run.sh")
 
 # Runs a command of the probe on the window of that class and caption.
 window_probe() {  # texts|close|place class caption

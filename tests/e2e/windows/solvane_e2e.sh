@@ -4,7 +4,8 @@
 # and "Update time" pressed with xdotool at their places in the client area, the recorded
 # receiver log's sentences written into the port, the window's texts read from outside.
 #   solvane_e2e.sh solvane.exe window-probe.exe nmea-folder
-# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix), in a copy of the prefix
+# with a Wine server of its own.
 set -euo pipefail
 program="$1" probe="$2" nmea="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,12 +17,15 @@ require_user_namespace
 
 work="$(mktemp -d)"
 cleanup() {
+  end_private_wine
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com15"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+# A Wine of its own, whose desktop is on this test's display (scripts/wine-session.sh says why).
+start_private_wine "$work/prefix"
 
 # The working folder and its settings: COM15 at 4800 baud.
 mkdir -p "$work/folder"
@@ -29,26 +33,13 @@ printf '[Port]\r\nPort=COM15\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop
   >"$work/folder/GPSdata.ini"
 
 # COM15: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com15" "$work/socat.log" \
-  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
-
-start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export TZ=UTC
-
-(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_port_and_display com15
 
 # The main window's controls, by their ids (see MainWindow::ControlId).
 probe_program="$probe"
-probe_window SolvaneForm1 "Quillo Solvane"
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
-  || fail "the main window did not show"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_program "$program" SolvaneForm1 "Quillo Solvane"
 [ "$HEIGHT" -ge 227 ] || fail "window of ${WIDTH}x${HEIGHT}"
 menu=$((HEIGHT - 227))  # the X window holds the menu bar and the client area
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # The first activation has loaded the settings.
 wait_for_text 105 "GPS time synchronisation on COM15,4800,8,1,None" 30

@@ -25,8 +25,7 @@ work="$(mktemp -d)"
 helpers=()
 cleanup() {
   [ ${#helpers[@]} = 0 ] || end_processes "${helpers[@]}"
-  # Every process of the copy's server was started by this test; they end before the display.
-  [ "$WINEPREFIX" != "$work/prefix" ] || /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  end_private_wine
   end_started_processes
   rm -rf "$work"
 }
@@ -63,16 +62,9 @@ end_processes() {
   done
 }
 
-# A Wine of its own: a copy of the prepared prefix, whose server this test starts and ends.
-# The program asks Wine's desktop process to start the viewer, and a server that has served
-# the programs of other tests may still take that for a desktop that ended with its display:
-# the request then fails ("RPC server unavailable"). The copy's server links the COM ports
-# anew when it starts, so the default links go after that, as scripts/wine-tests.sh does.
-cp -a "$WINEPREFIX" "$work/prefix"
-export WINEPREFIX="$work/prefix"
-/usr/lib/wine/wineserver -p >/dev/null 2>&1
-"$WINE" cmd /c exit >/dev/null 2>&1
-remove_default_com_links
+# A Wine of its own (scripts/wine-session.sh says why): the program asks Wine's desktop
+# process to start the viewer, and that desktop must be the one on this test's display.
+start_private_wine "$work/prefix"
 
 # The working folder: settings naming COM13 at 4800 baud, and the damaged help file.
 mkdir -p "$work/folder"
@@ -82,25 +74,13 @@ printf '[Port]\r\nPort=COM13\r\n[Baud]\r\nBaud=4800\r\n[Data]\r\nData=8\r\n[Stop
 [ -s "$work/folder/Solvane.chm" ] || fail "no damaged help file"
 help_file="Z:$(echo "$work/folder/Solvane.chm" | tr / '\\')"
 
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com13" "$work/socat.log" \
-  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
-start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export TZ=UTC
+start_port_and_display com13
 
 [ -z "$(viewers)$(debuggers)" ] || fail "a help viewer or debugger runs already: $(viewers) $(debuggers)"
-(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
-
 # The main window's controls, by their ids (see MainWindow::ControlId).
 probe_program="$probe"
-probe_window SolvaneForm1 "Quillo Solvane"
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillo Solvane$' | head -1)" \
-  || fail "the main window did not show"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_program "$program" SolvaneForm1 "Quillo Solvane"
 menu=$((HEIGHT - 227))  # the X window holds the menu bar and the client area
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 wait_for_text 105 "GPS time synchronisation on COM13,4800,8,1,None" 30
 
 click $((15 + 75 / 2)) $((menu + 143 + 8 + 25 / 2))  # Open

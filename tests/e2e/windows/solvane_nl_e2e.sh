@@ -6,7 +6,8 @@
 # pressed with xdotool at its place in the client area, the window's texts are read from
 # outside, and closing the window leaves the settings file as the program writes it on Linux.
 #   solvane_nl_e2e.sh solvane-nl.exe window-probe.exe nmea-folder
-# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix).
+# Runs inside scripts/wine-tests.sh (user namespace, prepared prefix), in a copy of the prefix
+# with a Wine server of its own.
 set -euo pipefail
 program="$1" probe="$2" nmea="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,12 +19,15 @@ require_user_namespace
 
 work="$(mktemp -d)"
 cleanup() {
+  end_private_wine
   end_started_processes
-  rm -f "$WINEPREFIX/dosdevices/com12"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+# A Wine of its own, whose desktop is on this test's display (scripts/wine-session.sh says why).
+start_private_wine "$work/prefix"
 
 # The working folder and its settings: COM12 at 4800 baud, 8 data bits; the other keys are
 # missing and keep the values the port is created with.
@@ -36,25 +40,12 @@ printf '; Instellingen van de GPS-klok\r\n[ComPort]\r\nPort=COM12\r\nBaudRate=48
   >"$work/expected.ini"
 
 # COM12: a pseudo-terminal that socat feeds from a pipe the test keeps open.
-start_fed_port "$work/feed" "$WINEPREFIX/dosdevices/com12" "$work/socat.log" \
-  || fail "socat made no pseudo-terminal: $(cat "$work/socat.log")"
-
-start_display 1024x768x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export TZ=UTC
-
-(cd "$work/folder" && exec "$scripts/wine-run.sh" "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
+start_port_and_display com12
 
 # The main window's controls, by their ids (see MainWindow::ControlId).
 probe_program="$probe"
-probe_window SolvaneNlForm1 "Solvane"
-
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Solvane$' | head -1)" \
-  || fail "the main window did not show"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_program "$program" SolvaneNlForm1 "Solvane"
 [ "$WIDTH" -ge 497 ] && [ "$HEIGHT" -ge 217 ] || fail "client area of ${WIDTH}x${HEIGHT}"
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # The first activation has loaded the settings and opened COM12: the hidden Button_Open
 # says "Close".
