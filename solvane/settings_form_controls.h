@@ -4,8 +4,9 @@
 
 namespace solvane {
 
-// The controls of the Comport dialog that its behaviour (TForm2) reads and writes. The Qt
-// dialog implements it over its widgets. Texts are UTF-8. UI thread only.
+// The controls of the Comport dialog that its behaviour (TForm2) reads and writes: the
+// behaviour's view of the dialog, which each front-end's dialog implements over its own
+// controls. Texts are UTF-8. UI thread only.
 class SettingsFormControls {
 public:
     // The combo boxes, each with an editable text: the user may pick an item or type.

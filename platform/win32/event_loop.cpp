@@ -13,6 +13,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/os/serial_waitable_windows.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -36,6 +37,9 @@ constexpr DWORD kFullQueuePause = 50;
 // Each watch of the process has an id of its own, never given again: a message that comes
 // after its watch, or its loop, has gone finds no line.
 std::atomic<std::uint64_t> lastWatchId{0};
+
+// The loop of the UI thread that was made last and still exists.
+thread_local EventLoop* currentLoop = nullptr;
 
 [[noreturn]] void failWithLastError(const char* what)
 {
@@ -232,6 +236,7 @@ struct EventLoop::State {
     std::vector<std::shared_ptr<Watched>> lines;
     std::vector<std::pair<HWND, MessageFilter>> filters;
     std::exception_ptr escaped;  // from a callback or the waiting thread, for our own loop to throw
+    EventLoop* outer = nullptr;  // the thread's loop before this one
 
     std::shared_ptr<Watched> find(std::uint64_t id) const;
     void arm(Watched& line);
@@ -373,23 +378,25 @@ EventLoop::EventLoop() : state_(std::make_unique<State>())
 {
     // Also makes the thread's message queue, so that messages posted before the first turn
     // are kept.
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &State::procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassW(&windowClass);  // fails harmlessly once registered
-    state_->window = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (!state_->window)
-        failWithLastError("CreateWindowExW");
-    ::SetWindowLongPtrW(state_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    state_->window = createMessageWindow(kWindowClass, &State::procedure, state_.get());
+    state_->outer = currentLoop;
+    currentLoop = this;
 }
 
 EventLoop::~EventLoop()
 {
+    if (currentLoop == this)
+        currentLoop = state_->outer;
     state_->waiter.reset();  // no message is posted after this
     ::SetWindowLongPtrW(state_->window, GWLP_USERDATA, 0);
     ::DestroyWindow(state_->window);
+}
+
+EventLoop& EventLoop::current()
+{
+    if (currentLoop == nullptr)
+        throw std::logic_error("no event loop on this thread");
+    return *currentLoop;
 }
 
 void EventLoop::addMessageFilter(HWND window, MessageFilter filter)

@@ -22,7 +22,9 @@ namespace platform::win32 {
 // have had their turn. Nothing wakes while the lines and the user are idle: no polling
 // timer. The waiting thread touches nothing of the UI thread's: it only waits and posts.
 //
-// Create, use and destroy on the UI thread; it must outlive every watch it gave. The tests
+// The program's main() owns it, and hands it to the windows as their serial watch; the
+// windows find it for their keyboard filters and modal loops as current(). Create, use and
+// destroy on the UI thread; it must outlive every watch it gave and every window. The tests
 // derive a loop with time limits from it.
 class EventLoop : public SerialWatch {
 public:
@@ -30,6 +32,10 @@ public:
     ~EventLoop() override;
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
+
+    // The loop of this thread: the one made last that still exists. Throws std::logic_error
+    // when there is none.
+    static EventLoop& current();
 
     // Messages the filter takes (IsDialogMessageW for a window with keyboard navigation)
     // are neither translated nor dispatched. Windows register and remove themselves. Only

@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
-#include <array>
 #include <optional>
 
+#include "platform/qt/form_widgets.h"
+#include "solvane-nl/com_setup_frm_design.h"
 #include "solvane-nl/setup_choices.h"
 
 class QComboBox;
@@ -12,10 +13,10 @@ class QPushButton;
 
 namespace solvane_nl {
 
-// The port setup dialog "Config": a group " Settings " with six pick-only lists, each under
-// its label ("Port", "Baud rate", "Data bits", "Stop bits", "Parity", "Flow control"), and
-// the buttons "OK" (the default, pressed by Enter) and "Cancel". Picking an entry only
-// records it; the caller applies the picks after OK. Created for one showing; UI thread.
+// The port setup dialog "Config", built from its design (com_setup_frm_design.h): six
+// pick-only lists in the group " Settings ", "OK" (the default, pressed by Enter) and
+// "Cancel" (pressed by Esc). Picking an entry only records it; the caller applies the picks
+// after OK. Created for one showing; UI thread.
 class TComSetupFrm : public QDialog {
     Q_OBJECT
 public:
@@ -26,15 +27,13 @@ public:
     SetupChoices picked() const;
 
     // The six lists in their order on screen, and the two buttons.
-    QComboBox* list(int index) const { return lists_.at(static_cast<std::size_t>(index)); }
-    QPushButton* okButton() const { return ok_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QComboBox* list(int index) const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
 
 private:
     SetupChoices choices_;
-    std::array<QComboBox*, 6> lists_{};
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    platform::FormWidgets widgets_;
 };
 
 // Shows the dialog modally over `parent` and returns the picks after OK; nothing after

@@ -1,15 +1,13 @@
 #include "solvane-nl/qt/fitted_fonts.h"
 
 #include <QFont>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
 
-#include "solvane-nl/font_fitting.h"
+#include "platform/qt/form_widgets.h"
 
 namespace solvane_nl {
 
@@ -30,21 +28,6 @@ int textWidth(const QLineEdit* box)
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-// `font` at the largest pixel size, from its own down, at which every text fits within
-// `width` pixels.
-QFont fittedFont(QFont font, const QStringList& texts, int width)
-{
-    const int size = fittingPixelSize(font.pixelSize(), [&](int pixelSize) {
-        QFont sized = font;
-        sized.setPixelSize(pixelSize);
-        const QFontMetrics metrics(sized);
-        return std::all_of(texts.begin(), texts.end(),
-                           [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; });
-    });
-    font.setPixelSize(size);
-    return font;
-}
-
 }  // namespace
 
 void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples)
@@ -54,15 +37,9 @@ void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples)
     int width = textWidth(boxes.front());
     for (const QLineEdit* box : boxes)
         width = std::min(width, textWidth(box));
-    const QFont font = fittedFont(boxes.front()->font(), samples, width);
+    const QFont font = platform::fittedFont(boxes.front()->font(), samples, width);
     for (QLineEdit* box : boxes)
         box->setFont(font);
-}
-
-void fitLabelFont(QLabel* label, int width)
-{
-    label->setFont(fittedFont(label->font(), {label->text()}, width));
-    label->resize(label->sizeHint());
 }
 
 }  // namespace solvane_nl

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-class QLabel;
 class QLineEdit;
 
 namespace solvane_nl {
@@ -11,9 +10,5 @@ namespace solvane_nl {
 // pixels) for every sample text to show whole in the narrowest of them: the stand-in faces
 // are wider than the designed one, and the designed box sizes stay.
 void fitBoxFont(const QList<QLineEdit*>& boxes, const QStringList& samples);
-
-// Makes the label's font as small as needed (down to 9 pixels) for its caption to fit within
-// `width` pixels, and sizes the label to its caption (not below its minimum size).
-void fitLabelFont(QLabel* label, int width);
 
 }  // namespace solvane_nl

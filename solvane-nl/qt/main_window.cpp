@@ -1,21 +1,16 @@
 #include "solvane-nl/qt/main_window.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QWindow>
 
 #include <algorithm>
 
 #include "platform/qt/application.h"
-#include "platform/qt/bevel_panel.h"
 #include "platform/qt/first_activation.h"
-#include "platform/qt/form_widgets.h"
-#include "solvane-nl/font_fitting.h"
 #include "solvane-nl/qt/com_led.h"
 #include "solvane-nl/qt/com_setup_frm.h"
 #include "solvane-nl/qt/fitted_fonts.h"
@@ -29,95 +24,52 @@ MainWindow::MainWindow(platform::Application& app, platform::SerialWatch& serial
       app_(app),
       form_(*this, serialWatch, environment)
 {
-    setObjectName("Form1");
-    setWindowTitle("Solvane");
-    platform::fillBackground(*this, platform::clSkyBlue);
-    setFont(platform::qtFont(platform::kFormFont));
+    setObjectName(platform::fromUtf8(kMainFormDesign.name));
+    setWindowTitle(platform::fromUtf8(kMainFormDesign.caption));
+    buildControls();
     fitOuterSize({});
-
-    createControls();
     connectControls();
     platform::runOnFirstActivation(*this, app_.guarded([this] { form_.FormActivate(); }));
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::createControls()
+void MainWindow::buildControls()
 {
-    // In creation order; places are left, top, width, height within the parent.
-    Label1 = platform::placeLabel(this, "Label1", "GPS", {155, 96, 44, 13});
-    Label2 = platform::placeLabel(this, "Label2", "Computer", {320, 96, 67, 13});
-    Label3 = platform::placeLabel(this, "Label3", "GPS / Computer tijd synchronisatie", {110, 16, 207, 20});
-    Label3->setFont(platform::qtFont(platform::kHeadingFont));
-    platform::setColour(*Label3, QPalette::WindowText, platform::clBlue);
-    // The heading ends short of the Config button, whatever face stands in.
-    fitLabelFont(Label3, kHeadingRoom);
+    widgets_ = platform::buildForm(*this, kMainFormDesign, [this](const platform::ControlDesign&, QWidget* parent) {
+        ComLed6 = new TComLed(parent);
+        return ComLed6;
+    });
+    Button_Open = static_cast<QPushButton*>(widgets_["Button_Open"]);
 
-    Button_Open = platform::placeButton(this, "Button_Open", "Open", {0, 56, 75, 25});
-    Button_Open->hide();
-    Button_Settings = platform::placeButton(this, "Button_Settings", "Config", {424, 15, 75, 25});
-    Edit_Data = platform::placeEdit(this, "Edit_Data", {270, 64, 145, 21});
-
-    Panel1 = new platform::BevelPanel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(48, 160, 433, 57);
-    Panel1->setBackgroundRole(QPalette::Button);
-    Panel1->setAutoFillBackground(true);
-    ComLed6 = new TComLed(Panel1);
-    ComLed6->setObjectName("ComLed6");
-    ComLed6->setGeometry(328, 8, 25, 25);
-    Label6 = platform::placeLabel(Panel1, "Label6", "Data", {330, 32, 64, 13});
-    Label4 = platform::placeLabel(Panel1, "Label4", "Laatste update", {88, 32, 62, 13});
-    Edit2 = platform::placeEdit(Panel1, "Edit2", {48, 8, 153, 21}, kNotYetSynchronisedText);
-
-    Bt_Store = platform::placeButton(this, "Bt_Store", "Store", {0, 88, 75, 25});
-    Bt_Store->hide();
-    Bt_Load = platform::placeButton(this, "Bt_Load", "Load", {0, 120, 75, 25});
-    Bt_Load->hide();
-    Edit1 = platform::placeEdit(this, "Edit1", {96, 64, 153, 21});
-    Button1 = platform::placeButton(this, "Button1", "Synchroniseer", {205, 120, 100, 25});
-    // The texts the boxes are written show whole in them.
-    fitBoxFont({Edit1, Edit_Data, Edit2},
+    // The texts the boxes are written show whole in them, whatever face stands in for the
+    // designed one.
+    fitBoxFont({static_cast<QLineEdit*>(widgets_["Edit1"]), static_cast<QLineEdit*>(widgets_["Edit_Data"]),
+                static_cast<QLineEdit*>(widgets_["Edit2"])},
                {"00/00/0000  00:00:00 Local", "00/00/0000  00:00:00 UTC", kNotYetSynchronisedText,
                 platform::fromUtf8(timesync::kUpdateFailedText), platform::fromUtf8(timesync::kBadDataText)});
 
-    RadioGroup1 = new QGroupBox("Tijd", this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(424, 56, 73, 81);
-    radioItems_ = new QButtonGroup(RadioGroup1);
-    const std::string_view items[] = {timesync::kUtcText, timesync::kLocalText};
-    for (int index = 0; index < 2; ++index) {
-        auto* item = new QRadioButton(platform::fromUtf8(items[index]), RadioGroup1);
-        item->setObjectName(QString("RadioGroup1Item%1").arg(index));
-        item->setGeometry(8, 20 + index * 26, 60, 17);
-        radioItems_->addButton(item, index);
-    }
-    radioItems_->button(1)->setChecked(true);  // "Local"
-    // The group is one stop of the tab order, at its chosen item (the first when none is
-    // chosen); the arrow keys move between the items.
-    auto tabStopAtChosenItem = [this] {
-        const int chosen = std::max(radioItems_->checkedId(), 0);
-        for (QAbstractButton* item : radioItems_->buttons())
-            item->setFocusPolicy(radioItems_->id(item) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    // The radio group is one stop of the tab order, at its chosen item (the first when none
+    // is chosen); the arrow keys move between the items.
+    QButtonGroup* items = widgets_.radioButtons("RadioGroup1");
+    auto tabStopAtChosenItem = [items] {
+        const int chosen = std::max(items->checkedId(), 0);
+        for (QAbstractButton* item : items->buttons())
+            item->setFocusPolicy(items->id(item) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
     };
     tabStopAtChosenItem();
-    connect(radioItems_, &QButtonGroup::idToggled, this, tabStopAtChosenItem);
-
-    // Tab order: Button_Open, Button_Settings, Edit_Data, Panel1 (Edit2), Bt_Store, Bt_Load,
-    // Edit1, Button1, RadioGroup1. Hidden buttons take no focus, so Tab skips them.
-    QWidget* const order[] = {Button_Open, Button_Settings, Edit_Data, Edit2, Bt_Store, Bt_Load,
-                              Edit1, Button1, radioItems_->button(0), radioItems_->button(1)};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    connect(items, &QButtonGroup::idToggled, this, tabStopAtChosenItem);
 }
 
 void MainWindow::connectControls()
 {
-    connect(Button_Open, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
-    connect(Button_Settings, &QPushButton::clicked, this, app_.guarded([this] { form_.Button_SettingsClick(); }));
-    connect(Bt_Store, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
-    connect(Bt_Load, &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_LoadClick(); }));
-    connect(Button1, &QPushButton::clicked, this, app_.guarded([this] { form_.Button1Click(); }));
+    const auto clicked = [this](std::string_view name) { return static_cast<QPushButton*>(widgets_[name]); };
+    connect(clicked("Button_Open"), &QPushButton::clicked, this, app_.guarded([this] { form_.Button_OpenClick(); }));
+    connect(clicked("Button_Settings"), &QPushButton::clicked, this,
+            app_.guarded([this] { form_.Button_SettingsClick(); }));
+    connect(clicked("Bt_Store"), &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_StoreClick(); }));
+    connect(clicked("Bt_Load"), &QPushButton::clicked, this, app_.guarded([this] { form_.Bt_LoadClick(); }));
+    connect(clicked("Button1"), &QPushButton::clicked, this, app_.guarded([this] { form_.Button1Click(); }));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -145,35 +97,16 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::fitOuterSize(const QMargins& frame)
 {
+    const platform::Place& designed = *kMainFormDesign.frame;
     fittedFrame_ = frame;
-    fittedSize_ = QSize(DesignedFrame.width() - frame.left() - frame.right(),
-                        DesignedFrame.height() - frame.top() - frame.bottom());
+    fittedSize_ = QSize(designed.width - frame.left() - frame.right(), designed.height - frame.top() - frame.bottom());
     resize(fittedSize_);
-    move(DesignedFrame.topLeft());
-}
-
-std::string MainWindow::text(Text control) const
-{
-    switch (control) {
-    case Text::Edit1: return platform::toUtf8(Edit1->text());
-    case Text::Edit_Data: return platform::toUtf8(Edit_Data->text());
-    case Text::Edit2: return platform::toUtf8(Edit2->text());
-    }
-    return {};
-}
-
-void MainWindow::setText(Text control, const std::string& text)
-{
-    switch (control) {
-    case Text::Edit1: platform::setBoxText(*Edit1, platform::fromUtf8(text)); break;
-    case Text::Edit_Data: platform::setBoxText(*Edit_Data, platform::fromUtf8(text)); break;
-    case Text::Edit2: platform::setBoxText(*Edit2, platform::fromUtf8(text)); break;
-    }
+    move(designed.left, designed.top);
 }
 
 int MainWindow::radioGroup1ItemIndex() const
 {
-    return radioItems_->checkedId();
+    return widgets_.radioButtons("RadioGroup1")->checkedId();
 }
 
 bool MainWindow::buttonOpenExists() const

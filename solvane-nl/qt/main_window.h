@@ -3,42 +3,36 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/qt/form_widgets.h"
 #include "platform/qt/text_frame_timer.h"
 #include "solvane-nl/com_main_form.h"
 #include "solvane-nl/main_form_controls.h"
+#include "solvane-nl/main_form_design.h"
 
-class QButtonGroup;
 class QCloseEvent;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace platform {
 class Application;
-class BevelPanel;
 }
 
 namespace solvane_nl {
 
 class TComLed;
 
-// The main window "Solvane" of the Dutch edition, as a Qt widget: it builds the controls
-// under their designer names (objectName "Edit1", "Button1", ...), forwards their events to
-// its TForm1 under the application's guard, and lets TForm1 read and write the controls.
+// The main window "Solvane" of the Dutch edition, as a Qt widget: it builds the window of its
+// design (main_form_design.h), the lamp ComLed6 its own widget, the controls under their
+// design names (objectName "Edit1", "Button1", ...), forwards their events to its TForm1
+// under the application's guard, and lets TForm1 read and write the controls.
 // MainFormControls is its behaviour's view of it and nobody else's, hence private: others
 // reach the window through its widgets and form(), never around the behaviour.
 //
-// Sky blue, sizeable, designed at left 333, top 189 with an outer size of 544 x 269 pixels
-// (frame included, once the window system tells the frame). Owns its TForm1 and so the port;
-// the application object, the serial watch and what the environment names are the caller's
-// and must outlive it. UI thread only.
+// Its designed frame is its outer size, frame included, once the window system tells the
+// frame. Owns its TForm1 and so the port; the application object, the serial watch and what
+// the environment names are the caller's and must outlive it. UI thread only.
 class MainWindow : public QWidget, private MainFormControls {
     Q_OBJECT
 public:
-    static constexpr QRect DesignedFrame{333, 189, 544, 269};
-
     // `serialWatch` is the watch on Qt's event loop on which the port watches its line.
     MainWindow(platform::Application& app, platform::SerialWatch& serialWatch, const MainFormEnvironment& environment,
                QWidget* parent = nullptr);
@@ -56,14 +50,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void createControls();
+    void buildControls();
     void connectControls();
     // Sizes the window so that its outer size, frame included, is the designed one.
     void fitOuterSize(const QMargins& frame);
 
     // MainFormControls
-    std::string text(Text control) const override;
-    void setText(Text control, const std::string& text) override;
+    std::string text(Text control) const override { return platform::controlText(*widgets_[controlOf(control)]); }
+    void setText(Text control, const std::string& text) override
+    {
+        platform::setControlText(*widgets_[controlOf(control)], text);
+    }
     void requestTextFrame() override { textFrame_.request(); }
     int radioGroup1ItemIndex() const override;
     bool buttonOpenExists() const override;
@@ -74,25 +71,11 @@ private:
 
     platform::Application& app_;
 
-    // The controls, owned by the window (Qt parent). Button_Open is watched: ComPortClose
-    // asks whether it still exists.
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    // The controls, owned by the window (Qt parent), by their design names. Button_Open is
+    // watched: ComPortClose asks whether it still exists.
+    platform::FormWidgets widgets_;
     QPointer<QPushButton> Button_Open;
-    QPushButton* Button_Settings = nullptr;
-    QLineEdit* Edit_Data = nullptr;
-    platform::BevelPanel* Panel1 = nullptr;
     TComLed* ComLed6 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Bt_Store = nullptr;
-    QPushButton* Bt_Load = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QGroupBox* RadioGroup1 = nullptr;
-    QButtonGroup* radioItems_ = nullptr;
 
     QMargins fittedFrame_;  // the frame the window's size was last fitted to
     QSize fittedSize_;      // the size given then

@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/win32/window_class.h"
+
 namespace solvane_nl {
 
 namespace {
 
 constexpr wchar_t kLampClass[] = L"SolvaneComLed";
 constexpr UINT_PTR kHoldTimer = 1;
-
-void registerLampClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kLampClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    RegisterClassExW(&windowClass);  // fails harmlessly when registered already
-}
 
 // A filled circle in `rect` with an outline of `pen`.
 void disc(HDC dc, const RECT& rect, COLORREF fill, COLORREF outline)
@@ -40,8 +30,9 @@ void disc(HDC dc, const RECT& rect, COLORREF fill, COLORREF outline)
 TComLed::TComLed(HWND parent, int id, const RECT& rect)
 {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    registerLampClass(instance, &TComLed::procedure);
-    window_ = CreateWindowExW(0, kLampClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+    const wchar_t* lampClass =
+        platform::win32::windowClass(kLampClass, &TComLed::procedure, platform::win32::WindowClassKind::Control);
+    window_ = CreateWindowExW(0, lampClass, L"", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
                               rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               instance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // while it exists.
     const platform::win32::RunningMark runningMark;
     platform::win32::Application application(instance);
-    platform::win32::EventLoop loop;
+    platform::win32::EventLoop loop;  // also the serial component's watch
     // The real clock: it sets the machine's time when the program was given the right to.
     const auto clock = platform::makeSystemClock();
     const auto clockLog = platform::makeClockLog();  // every setting, one entry in the system's log

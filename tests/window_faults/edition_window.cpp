@@ -60,7 +60,7 @@ public:
 
     void start() override
     {
-        window_ = std::make_unique<solvane::MainWindow>(app_, environment_);
+        window_ = std::make_unique<solvane::MainWindow>(app_, serialWatch_, environment_);
         app_.setMainWindow(window_.get());
         window_->show();
         window_->activateWindow();
@@ -110,6 +110,7 @@ public:
 private:
     platform::Application& app_;
     solvane::MainFormEnvironment environment_;
+    platform::QtSerialWatch serialWatch_;  // the program's, as main() owns it
     std::unique_ptr<solvane::MainWindow> window_;
 };
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -12,18 +13,6 @@ constexpr wchar_t kOwnerClass[] = L"SolvaneApplication";
 constexpr wchar_t kPostClass[] = L"SolvanePostedWork";
 constexpr UINT kRunPosted = WM_APP + 1;
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = name;
-    RegisterClassExW(&windowClass);  // a second Application in a test process finds it there
-}
-
 }  // namespace
 
 Application::Application(HINSTANCE instance) : instance_(instance)
@@ -32,17 +21,15 @@ Application::Application(HINSTANCE instance) : instance_(instance)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    registerClass(instance_, kOwnerClass, &Application::ownerProcedure);
-    registerClass(instance_, kPostClass, &Application::postProcedure);
     // The owner holds the task bar button: a visible window of no size in the middle of the
     // screen, so it never shows, captioned with the title, which the button shows.
-    owner_ = CreateWindowExW(0, kOwnerClass, wideFromUtf8(applicationTitle).c_str(),
+    owner_ = CreateWindowExW(0, windowClass(kOwnerClass, &Application::ownerProcedure, WindowClassKind::TopLevel),
+                             wideFromUtf8(applicationTitle).c_str(),
                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                              nullptr, instance_, nullptr);
     SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    postWindow_ = CreateWindowExW(0, kPostClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
-    SetWindowLongPtrW(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    postWindow_ = createMessageWindow(kPostClass, &Application::postProcedure, this);
     helpViewer_.setLaterFailureHandler([this](const std::string& text) {
         guard([&] { showMessageBox({MessageBoxRequest::Icon::Warning, title(), text}); });
     });

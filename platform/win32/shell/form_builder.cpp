@@ -1,11 +1,13 @@
 #include "platform/win32/shell/form_builder.h"
 
 #include <algorithm>
+#include <set>
 
 #include <commctrl.h>
 
 #include "platform/os/wide_text_windows.h"
 #include "platform/win32/shell/control_text.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 
@@ -52,16 +54,21 @@ LRESULT CALLBACK panelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(panel, message, wParam, lParam);
 }
 
-void registerPanelClass(HINSTANCE instance)
+// The drop-down's height is that of its list as well: room for eight items below the box.
+constexpr int kDroppedItems = 8;
+constexpr int kItemHeight = 16;
+
+std::optional<RgbColour> colourOf(const Fill& fill)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = panelProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kPanelClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    RegisterClassExW(&windowClass);  // fails harmlessly when registered already
+    switch (fill.source) {
+    case Fill::Source::Parent: return std::nullopt;
+    case Fill::Source::Colour: return fill.colour;
+    case Fill::Source::ButtonFace: {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        return RgbColour{GetRValue(face), GetGValue(face), GetBValue(face)};
+    }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -87,9 +94,8 @@ int windowDpi(HWND window)
 }
 
 FormBuilder::FormBuilder(HWND window, const DesignFont& font)
-    : window_(window), dpi_(windowDpi(window)), formFont_(&font)
+    : window_(window), dpi_(windowDpi(window)), formFont_(font)
 {
-    registerPanelClass(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)));
     toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), nullptr);
@@ -123,7 +129,7 @@ HWND FormBuilder::create(const wchar_t* windowClass, DWORD style, DWORD exStyle,
                                    scaled(place.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     controls_[control] = Control{parent, place};
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(*formFont_)), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(formFont_)), FALSE);
     return control;
 }
 
@@ -150,37 +156,34 @@ HWND FormBuilder::checkBox(HWND parent, int id, std::string_view caption, Place 
     return create(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0, parent, id, caption, place);
 }
 
-HWND FormBuilder::comboBox(HWND parent, int id, Place place, const std::vector<std::string>& items)
+HWND FormBuilder::dropDown(DWORD style, HWND parent, int id, Place place, std::span<const std::string_view> items)
 {
-    // The height of a drop-down box is that of its list as well: room for eight items below.
     Place withList = place;
-    withList.height = place.height + 8 * 16;
-    HWND control = create(WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, parent, id,
-                          {}, withList);
-    for (const std::string& item : items)
+    withList.height = place.height + kDroppedItems * kItemHeight;
+    HWND control = create(WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | style, 0, parent, id, {}, withList);
+    for (const std::string_view item : items)
         SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromUtf8(item).c_str()));
     return control;
 }
 
-HWND FormBuilder::radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
-                             const std::vector<std::string>& items, Place itemPlace, int itemStep)
+HWND FormBuilder::radioButton(HWND parent, int id, std::string_view caption, Place place, bool firstOfGroup)
 {
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const Place item{place.left + itemPlace.left, place.top + itemPlace.top + static_cast<int>(index) * itemStep,
-                         itemPlace.width, itemPlace.height};
-        // The first item starts the group that the arrow keys move in, and is the one tab stop.
-        const DWORD style = BS_AUTORADIOBUTTON | (index == 0 ? WS_GROUP | WS_TABSTOP : 0);
-        create(WC_BUTTONW, style, 0, parent, firstItemId + static_cast<int>(index), items[index], item);
-    }
-    // The frame comes after its items: lower in the window's order, it is drawn before them,
-    // never over them, and it ends their group.
+    // The first item starts the group that the arrow keys move in, and is the one tab stop.
+    const DWORD style = BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP | WS_TABSTOP : 0);
+    return create(WC_BUTTONW, style, 0, parent, id, caption, place);
+}
+
+HWND FormBuilder::groupBox(HWND parent, int id, std::string_view caption, Place place)
+{
+    // Made after its items: lower in the window's order, it is drawn before them, never over
+    // them, and it ends their group.
     return create(WC_BUTTONW, BS_GROUPBOX | WS_GROUP, 0, parent, id, caption, place);
 }
 
 HWND FormBuilder::panel(HWND parent, int id, Place place, bool bevelled, std::optional<RgbColour> colour)
 {
     // WS_EX_CONTROLPARENT: tabbing goes into the panel's controls as if they were the window's.
-    HWND control = create(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, parent, id, {}, place);
+    HWND control = create(windowClass(kPanelClass, panelProcedure, WindowClassKind::Control), WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, parent, id, {}, place);
     SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (bevelled)
         SetPropW(control, kBevelledProperty, reinterpret_cast<HANDLE>(1));
@@ -190,9 +193,16 @@ HWND FormBuilder::panel(HWND parent, int id, Place place, bool bevelled, std::op
     return control;
 }
 
+void FormBuilder::adopt(HWND control, Place place)
+{
+    controls_[control] = Control{GetParent(control), place};
+    controls_[control].custom = true;
+    placeControl(control);
+}
+
 void FormBuilder::setFont(HWND control, const DesignFont& font)
 {
-    controls_[control].font = &font;
+    controls_[control].font = font;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(font)), TRUE);
     placeControl(control);
 }
@@ -221,9 +231,33 @@ void FormBuilder::setLabelText(HWND label, std::string_view caption)
     placeControl(label);
 }
 
+void FormBuilder::fitFont(HWND control, const DesignFont& font, int width)
+{
+    // The largest size, from the design's down, at which the caption ends within the width.
+    DesignFont fitted = font;
+    fitted.pixelHeight = fittingPixelSize(font.pixelHeight, [&](int pixelHeight) {
+        DesignFont sized = font;
+        sized.pixelHeight = pixelHeight;
+        return textWidth(control, fontFor(sized)) <= scaled(width);
+    });
+    setFont(control, fitted);
+}
+
+int FormBuilder::textWidth(HWND control, HFONT font) const
+{
+    const std::wstring text = wideWindowText(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(extent.cx);
+}
+
 HFONT FormBuilder::fontFor(const DesignFont& design)
 {
-    const auto key = std::make_pair(&design, dpi_);
+    const auto key = std::make_tuple(std::string(design.family), scaled(design.pixelHeight), design.bold);
     if (const auto found = fonts_.find(key); found != fonts_.end())
         return found->second;
     // A negative height is the characters' own height, as the design measures it. Where the
@@ -266,10 +300,127 @@ void FormBuilder::rescale(int dpi)
         return;
     dpi_ = dpi;
     for (auto& [control, design] : controls_) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design.font ? *design.font : *formFont_)),
-                     FALSE);
+        if (!design.custom)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(design.font.value_or(formFont_))),
+                         FALSE);
         placeControl(control);
     }
+}
+
+void FormBuilder::build(const FormDesign& design, const CustomControlMaker& custom)
+{
+    if (const auto colour = colourOf(design.fill))
+        setBackground(window_, *colour);
+    makeControls(design, {}, custom);
+}
+
+HWND FormBuilder::control(std::string_view name) const
+{
+    const auto found = named_.find(name);
+    return found == named_.end() ? nullptr : found->second;
+}
+
+void FormBuilder::makeControls(const FormDesign& design, std::string_view container,
+                               const CustomControlMaker& custom)
+{
+    // The entry in `container` that is the control `name` or holds it.
+    const auto entryHolding = [&](std::string_view name) -> const ControlDesign* {
+        for (const ControlDesign* at = design.control(name); at != nullptr; at = design.control(at->parent))
+            if (at->parent == container)
+                return at;
+        return nullptr;
+    };
+    std::set<const ControlDesign*> reachedByTab;
+    for (const std::string_view name : design.tabOrder)
+        if (const ControlDesign* entry = entryHolding(name))
+            reachedByTab.insert(entry);
+
+    for (const ControlDesign& control : design.controls)
+        if (control.parent == container && !reachedByTab.contains(&control))
+            makeControl(design, control, custom);
+    for (const std::string_view name : design.tabOrder)
+        if (const ControlDesign* entry = entryHolding(name); entry != nullptr && reachedByTab.erase(entry) == 1)
+            makeControl(design, *entry, custom);
+}
+
+FormBuilder::Spot FormBuilder::spotIn(const FormDesign& design, std::string_view container) const
+{
+    const ControlDesign* in = design.control(container);
+    if (in == nullptr)
+        return {window_};
+    if (in->kind == ControlKind::Panel)
+        return {control(in->name)};
+    const Spot outer = spotIn(design, in->parent);  // a group box: beside its frame
+    return {outer.parent, outer.left + in->place.left, outer.top + in->place.top};
+}
+
+void FormBuilder::makeControl(const FormDesign& design, const ControlDesign& control,
+                              const CustomControlMaker& custom)
+{
+    const Spot spot = spotIn(design, control.parent);
+    const Place place{spot.left + control.place.left, spot.top + control.place.top, control.place.width,
+                      control.place.height};
+    const auto firstRadioButton = [&] {
+        for (const ControlDesign& other : design.controls)
+            if (other.parent == control.parent && other.kind == ControlKind::RadioButton)
+                return &other == &control;
+        return false;
+    };
+    HWND made = nullptr;
+    switch (control.kind) {
+    case ControlKind::Label: made = label(spot.parent, control.id, control.text, place); break;
+    case ControlKind::Edit: made = edit(spot.parent, control.id, place, control.text); break;
+    case ControlKind::Button: made = button(spot.parent, control.id, control.text, place); break;
+    case ControlKind::CheckBox: made = checkBox(spot.parent, control.id, control.text, place); break;
+    case ControlKind::ComboBox:
+        made = dropDown(CBS_DROPDOWN | CBS_AUTOHSCROLL, spot.parent, control.id, place, control.items);
+        break;
+    case ControlKind::PickList: made = dropDown(CBS_DROPDOWNLIST, spot.parent, control.id, place, control.items); break;
+    case ControlKind::RadioButton:
+        made = radioButton(spot.parent, control.id, control.text, place, firstRadioButton());
+        break;
+    case ControlKind::GroupBox:
+        makeControls(design, control.name, custom);  // its controls first, then its frame
+        made = groupBox(spot.parent, control.id, control.text, place);
+        break;
+    case ControlKind::Panel:
+        made = panel(spot.parent, control.id, place, control.bevelled, colourOf(control.fill));
+        break;
+    case ControlKind::Custom:
+        if (custom)
+            made = custom(control, spot.parent);
+        if (made != nullptr)
+            adopt(made, place);
+        break;
+    }
+    named_[std::string(control.name)] = made;
+    if (made == nullptr)
+        return;
+
+    if (!design.tabOrder.empty() && control.name == design.tabOrder.front())
+        SetWindowLongPtrW(made, GWL_STYLE, GetWindowLongPtrW(made, GWL_STYLE) | WS_GROUP);
+    if (control.name == design.defaultButton)
+        SendMessageW(made, BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+    if (control.checked)
+        SendMessageW(made, BM_SETCHECK, BST_CHECKED, 0);
+    if (control.selected >= 0)
+        SendMessageW(made, CB_SETCURSEL, static_cast<WPARAM>(control.selected), 0);
+    if (control.kind == ControlKind::ComboBox && !control.text.empty())
+        SetWindowTextW(made, wideFromUtf8(control.text).c_str());
+    if (control.fitWidth > 0)
+        fitFont(made, control.font != nullptr ? *control.font : formFont_, control.fitWidth);
+    else if (control.font != nullptr)
+        setFont(made, *control.font);
+    if (control.textColour)
+        setTextColour(made, *control.textColour);
+    if (!control.toolTip.empty())
+        setToolTip(made, control.toolTip);
+    if (!control.enabled)
+        EnableWindow(made, FALSE);
+    if (!control.visible)
+        ShowWindow(made, SW_HIDE);
+    if (control.kind == ControlKind::Panel)
+        makeControls(design, control.name, custom);
 }
 
 HBRUSH FormBuilder::brush(RgbColour colour)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <tuple>
 
 #include <windows.h>
 
@@ -12,16 +14,8 @@
 
 namespace platform::win32 {
 
-// A place of the design: left, top, width and height in pixels within the parent, at 96
-// dots per inch.
-struct Place {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    friend bool operator==(const Place&, const Place&) = default;
-};
+// A place of the design, by its name in this front-end too.
+using Place = platform::Place;
 
 COLORREF colourRef(RgbColour colour);
 
@@ -31,8 +25,10 @@ int windowDpi(HWND window);
 // How the Win32 windows of both editions build their controls: native controls at the
 // design's places, in the design's fonts and colours, scaled from 96 dots per inch to the
 // window's resolution, and placed again in the new scale when the window moves to a screen of
-// another resolution (rescale()). Controls are created in tab order; the builder gives each
-// the id it is asked for (ids below 100 are the dialog manager's: IDOK, IDCANCEL).
+// another resolution (rescale()), custom controls too. build() makes a whole window from its
+// design (platform/ui/form_design.h); the single calls make one control each. Controls are
+// created in tab order; the builder gives each the id it is asked for (ids below 100 are the
+// dialog manager's: IDOK, IDCANCEL).
 //
 // The parents of the controls pass their colour messages to colourMessage(): labels, check
 // boxes and radio buttons are then drawn on their parent's background. A panel made here
@@ -41,6 +37,11 @@ int windowDpi(HWND window);
 // One per window, owned by it; the window outlives none of the controls. UI thread only.
 class FormBuilder {
 public:
+    // Makes a control that the design lists as Custom: the window's own native control on
+    // `parent`, numbered as designed. The builder places it and places it again at a new
+    // resolution.
+    using CustomControlMaker = std::function<HWND(const ControlDesign& design, HWND parent)>;
+
     FormBuilder(HWND window, const DesignFont& font);
     ~FormBuilder();
     FormBuilder(const FormBuilder&) = delete;
@@ -48,6 +49,20 @@ public:
 
     int dpi() const { return dpi_; }
     int scaled(int pixels) const;
+
+    // Makes every control of `design` on the window, and fills the window as designed. Native
+    // windows tab through their controls in the order they were made, so at each level the
+    // controls that take no focus come first, in the design's order, and then those that do,
+    // in the design's tab order, a panel or group box where its first tab stop is. The first
+    // tab stop starts the group that the arrow keys move in; so does the first radio button
+    // of each group box, its one tab stop. A group box's controls sit beside its frame, on its
+    // parent (so that their clicks reach the window), and come before it: lower in the
+    // window's order, the frame is drawn first, never over them, and it ends their group.
+    // The design's default button is drawn as such.
+    void build(const FormDesign& design, const CustomControlMaker& custom = {});
+
+    // The control that build() made for the design's entry `name`; null for none.
+    HWND control(std::string_view name) const;
 
     // The window's background, in which labels are drawn too.
     void setBackground(HWND parent, RgbColour colour);
@@ -58,22 +73,20 @@ public:
     HWND edit(HWND parent, int id, Place place, std::string_view text = {});
     HWND button(HWND parent, int id, std::string_view caption, Place place);
     HWND checkBox(HWND parent, int id, std::string_view caption, Place place);
-    // A drop-down box with an editable text field. `place` gives its closed height; its list
-    // drops below it.
-    HWND comboBox(HWND parent, int id, Place place, const std::vector<std::string>& items);
-    // A group box framing radio buttons: the items are buttons beside the frame on the same
-    // parent (so that their clicks reach it), numbered firstItemId, firstItemId + 1, ... and
-    // placed at `itemPlace` within the frame, one below the other, `itemStep` apart. Their
-    // place in the tab order is where the group is made.
-    HWND radioGroup(HWND parent, int id, std::string_view caption, Place place, int firstItemId,
-                    const std::vector<std::string>& items, Place itemPlace, int itemStep);
     // A panel framed by two one-pixel bevels, the outer lowered and the inner raised, with its
     // parent's background; `bevelled` false gives a plain panel in `colour`.
     HWND panel(HWND parent, int id, Place place, bool bevelled = true, std::optional<RgbColour> colour = {});
+    // A control of the window's own making: placed at `place` within its parent now and at
+    // every new resolution.
+    void adopt(HWND control, Place place);
 
     // A control's own font (the status line's bold, larger one) and text colour.
     void setFont(HWND control, const DesignFont& font);
     void setTextColour(HWND control, RgbColour colour);
+    // Gives the control `font` made as small as needed (fittingPixelSize) for its caption to
+    // end within `width` pixels of its left edge, at 96 dots per inch; scaled as the design's
+    // fonts are at a new resolution.
+    void fitFont(HWND control, const DesignFont& font, int width);
 
     // A tooltip over the control.
     void setToolTip(HWND control, std::string_view text);
@@ -94,22 +107,40 @@ private:
         HWND parent;
         Place place;
         bool sizesToCaption = false;
-        const DesignFont* font = nullptr;
+        bool custom = false;  // of the window's making: placed only
+        std::optional<DesignFont> font{};  // none: the window's
+    };
+    // Where the controls that sit in a design's panel or group box are made: the native
+    // parent, and the place of the design's parent within it.
+    struct Spot {
+        HWND parent;
+        int left = 0;
+        int top = 0;
     };
 
     HWND create(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id, std::string_view text,
                 Place place);
+    // A drop-down box (`style` CBS_DROPDOWN: the user may type; CBS_DROPDOWNLIST: only
+    // pick). `place` gives its closed height; its list drops below it.
+    HWND dropDown(DWORD style, HWND parent, int id, Place place, std::span<const std::string_view> items);
+    HWND radioButton(HWND parent, int id, std::string_view caption, Place place, bool firstOfGroup);
+    HWND groupBox(HWND parent, int id, std::string_view caption, Place place);
+    void makeControls(const FormDesign& design, std::string_view container, const CustomControlMaker& custom);
+    void makeControl(const FormDesign& design, const ControlDesign& control, const CustomControlMaker& custom);
+    Spot spotIn(const FormDesign& design, std::string_view container) const;
     HFONT fontFor(const DesignFont& design);
+    int textWidth(HWND control, HFONT font) const;
     void placeControl(HWND control);
     HBRUSH brush(RgbColour colour);
 
     HWND window_;
     int dpi_;
-    const DesignFont* formFont_;
+    DesignFont formFont_;
     std::map<HWND, Control> controls_;
+    std::map<std::string, HWND, std::less<>> named_;
     std::map<HWND, RgbColour> backgrounds_;
     std::map<HWND, RgbColour> textColours_;
-    std::map<std::pair<const DesignFont*, int>, HFONT> fonts_;
+    std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;  // family, height in pixels, bold
     std::map<COLORREF, HBRUSH> brushes_;
     HWND toolTip_ = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/os/wide_text_windows.h"
+#include "platform/win32/window_class.h"
 
 namespace platform::win32 {
 namespace {
@@ -235,15 +236,7 @@ private:
     {
         if (reports_->window != nullptr)
             return reports_->window;
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &SystemProgramStarter::reportProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kReportClass;
-        RegisterClassExW(&windowClass);  // a second starter finds it there
-        HWND window = CreateWindowExW(0, kReportClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reports_.get()));
+        HWND window = createMessageWindow(kReportClass, &SystemProgramStarter::reportProcedure, reports_.get());
         const std::lock_guard lock(reports_->mutex);
         reports_->window = window;
         return window;

@@ -12,6 +12,7 @@
 
 #include "platform/os/serial_line.h"
 #include "platform/win32/event_loop.h"
+#include "platform/win32/window_class.h"
 #include "tests/support/loop_deadline_windows.h"
 #include "tests/support/win32_modal_loops.h"
 #include "tests/support/wine_port.h"
@@ -28,14 +29,7 @@ class TestWindow {
 public:
     TestWindow()
     {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = &TestWindow::procedure;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"SolvaneEventLoopTest";
-        ::RegisterClassW(&windowClass);  // fails harmlessly once registered
-        handle_ = ::CreateWindowExW(0, L"SolvaneEventLoopTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    windowClass.hInstance, this);
-        ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        handle_ = platform::win32::createMessageWindow(L"SolvaneEventLoopTest", &TestWindow::procedure, this);
     }
     ~TestWindow() { ::DestroyWindow(handle_); }
 
@@ -267,14 +261,11 @@ TEST_F(WatchedLine, AWatchEndedInItsCallbackIsNotCalledAgain)
 // only: what is written while the loop runs is read before it ends.
 TEST_F(WatchedLine, IsServedInsideTheSystemsModalLoops)
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &::DefWindowProcW;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"SolvaneEventLoopShown";
-    ::RegisterClassW(&windowClass);
-    HWND shown = ::CreateWindowExW(0, windowClass.lpszClassName, L"Watched line", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                   100, 100, 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND shown = ::CreateWindowExW(
+        0, platform::win32::windowClass(L"SolvaneEventLoopShown", &::DefWindowProcW,
+                                        platform::win32::WindowClassKind::TopLevel),
+        L"Watched line", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+        ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(shown, nullptr);
     std::string received;
     const auto watch = loop.watch(line, [&] { received += readWaiting(); });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "solvane-nl/main_form_design.h"
 #include "tests/solvane-nl/qt/main_window_fixture.h"
 #include "tests/solvane-nl/sentences.h"
 
@@ -15,34 +16,6 @@ namespace {
 using solvane_nl_test::gga;
 using solvane_nl_test::MainWindowTest;
 using solvane_nl_test::rmc;
-
-struct Placed {
-    const char* name;
-    const char* parent;
-    QRect geometry;  // for labels: the place, and the least size
-    const char* text;
-    bool visible;
-};
-
-// Every control in creation order, at its designed place, with its caption or text.
-const Placed kControls[] = {
-    {"Label1", "Form1", {155, 96, 44, 13}, "GPS", true},
-    {"Label2", "Form1", {320, 96, 67, 13}, "Computer", true},
-    {"Label3", "Form1", {110, 16, 207, 20}, "GPS / Computer tijd synchronisatie", true},
-    {"Button_Open", "Form1", {0, 56, 75, 25}, "Close", false},
-    {"Button_Settings", "Form1", {424, 15, 75, 25}, "Config", true},
-    {"Edit_Data", "Form1", {270, 64, 145, 21}, "", true},
-    {"Panel1", "Form1", {48, 160, 433, 57}, nullptr, true},
-    {"ComLed6", "Panel1", {328, 8, 25, 25}, nullptr, true},
-    {"Label6", "Panel1", {330, 32, 64, 13}, "Data", true},
-    {"Label4", "Panel1", {88, 32, 62, 13}, "Laatste update", true},
-    {"Edit2", "Panel1", {48, 8, 153, 21}, "Nog niet gesynchroniseerd", true},
-    {"Bt_Store", "Form1", {0, 88, 75, 25}, "Store", false},
-    {"Bt_Load", "Form1", {0, 120, 75, 25}, "Load", false},
-    {"Edit1", "Form1", {96, 64, 153, 21}, "", true},
-    {"Button1", "Form1", {205, 120, 100, 25}, "Synchroniseer", true},
-    {"RadioGroup1", "Form1", {424, 56, 73, 81}, "Tijd", true},
-};
 
 QString textOf(const QWidget* widget)
 {
@@ -75,20 +48,24 @@ TEST_F(MainWindowLayoutTest, WindowIsSkyBlueAtItsDesignedPlaceAndSize)
 TEST_F(MainWindowLayoutTest, ControlsHaveTheirDesignedPlacesCaptionsAndVisibility)
 {
     start();
-    for (const Placed& c : kControls) {
-        SCOPED_TRACE(c.name);
-        const QWidget* widget = control(c.name);
+    // Every control of the design at its place in its parent, with its caption or text and
+    // shown as designed. The port that the first activation opened has renamed the hidden
+    // Button_Open.
+    for (const platform::ControlDesign& c : solvane_nl::kMainFormDesign.controls) {
+        const std::string name(c.name);
+        SCOPED_TRACE(name);
+        const QWidget* widget = control(name.c_str());
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.parent);
-        EXPECT_EQ(widget->pos(), c.geometry.topLeft());
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.parent.empty() ? "Form1" : c.parent);
+        EXPECT_EQ(widget->pos(), QPoint(c.place.left, c.place.top));
         if (qobject_cast<const QLabel*>(widget)) {
-            EXPECT_GE(widget->width(), c.geometry.width());
-            EXPECT_GE(widget->height(), c.geometry.height());
+            EXPECT_GE(widget->width(), c.place.width);
+            EXPECT_GE(widget->height(), c.place.height);
         } else {
-            EXPECT_EQ(widget->size(), c.geometry.size());
+            EXPECT_EQ(widget->size(), QSize(c.place.width, c.place.height));
         }
-        if (c.text) {
-            EXPECT_EQ(textOf(widget).toStdString(), c.text);
+        if (c.kind != platform::ControlKind::Panel && c.kind != platform::ControlKind::Custom) {
+            EXPECT_EQ(textOf(widget).toStdString(), name == "Button_Open" ? "Close" : c.text);
         }
         EXPECT_EQ(widget->isVisible(), c.visible);
     }

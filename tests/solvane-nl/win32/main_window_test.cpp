@@ -19,11 +19,13 @@
 #include "platform/win32/shell/application.h"
 #include "solvane-nl/win32/com_led.h"
 #include "solvane-nl/win32/com_setup_frm.h"
+#include "solvane-nl/main_form_design.h"
 #include "solvane-nl/win32/main_window.h"
 #include "tests/support/edition_sentences.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/recording_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32_form_layout.h"
 #include "tests/support/win32_modal_loops.h"
 #include "tests/support/win32_window_driver.h"
 #include "tests/support/wine_port.h"
@@ -161,33 +163,13 @@ protected:
     std::vector<MessageBoxRequest> boxes;
 };
 
-struct Placed {
-    int id;
-    int parent;  // 0: the window
-    RECT rect;   // left, top, right, bottom; for labels the least size
-    const char* text;
-    bool visible;
-};
-
-// Every control at its designed place, with its caption or text and visibility.
-const Placed kControls[] = {
-    {MainWindow::IdLabel1, 0, {155, 96, 155 + 44, 96 + 13}, "GPS", true},
-    {MainWindow::IdLabel2, 0, {320, 96, 320 + 67, 96 + 13}, "Computer", true},
-    {MainWindow::IdLabel3, 0, {110, 16, 110 + 207, 16 + 20}, "GPS / Computer tijd synchronisatie", true},
-    {MainWindow::IdButton_Open, 0, {0, 56, 75, 56 + 25}, "Open", false},
-    {MainWindow::IdButton_Settings, 0, {424, 15, 424 + 75, 15 + 25}, "Config", true},
-    {MainWindow::IdEdit_Data, 0, {270, 64, 270 + 145, 64 + 21}, "", true},
-    {MainWindow::IdPanel1, 0, {48, 160, 48 + 433, 160 + 57}, "", true},
-    {MainWindow::IdComLed6, MainWindow::IdPanel1, {328, 8, 328 + 25, 8 + 25}, "", true},
-    {MainWindow::IdLabel6, MainWindow::IdPanel1, {330, 32, 330 + 64, 32 + 13}, "Data", true},
-    {MainWindow::IdLabel4, MainWindow::IdPanel1, {88, 32, 88 + 62, 32 + 13}, "Laatste update", true},
-    {MainWindow::IdEdit2, MainWindow::IdPanel1, {48, 8, 48 + 153, 8 + 21}, "Nog niet gesynchroniseerd", true},
-    {MainWindow::IdBt_Store, 0, {0, 88, 75, 88 + 25}, "Store", false},
-    {MainWindow::IdBt_Load, 0, {0, 120, 75, 120 + 25}, "Load", false},
-    {MainWindow::IdEdit1, 0, {96, 64, 96 + 153, 64 + 21}, "", true},
-    {MainWindow::IdButton1, 0, {205, 120, 205 + 100, 120 + 25}, "Synchroniseer", true},
-    {MainWindow::IdRadioGroup1, 0, {424, 56, 424 + 73, 56 + 81}, "Tijd", true},
-};
+// The native parent of a control of the main window's design: the panel it sits in, or the
+// window (a group box's radio buttons sit beside its frame, on the window).
+HWND nativeParentOf(const MainWindow& window, const platform::ControlDesign& control)
+{
+    const platform::ControlDesign* in = solvane_nl::kMainFormDesign.control(control.parent);
+    return in != nullptr && in->kind == platform::ControlKind::Panel ? window.control(in->id) : window.handle();
+}
 
 TEST_F(Win32NlWindowTest, StartsAtItsDesignedPlaceWithTheDesignedControlsAndTabOrder)
 {
@@ -205,18 +187,13 @@ TEST_F(Win32NlWindowTest, StartsAtItsDesignedPlaceWithTheDesignedControlsAndTabO
     EXPECT_EQ(GetPixel(dc, 2, 2), RGB(166, 202, 240)) << "sky blue";
     ReleaseDC(window->handle(), dc);
 
-    for (const Placed& c : kControls) {
-        SCOPED_TRACE(c.text);
-        HWND control = window->control(c.id);
-        ASSERT_NE(control, nullptr) << c.id;
-        EXPECT_EQ(GetParent(control), c.parent == 0 ? window->handle() : window->control(c.parent));
-        const RECT at = placeOf(control);
-        EXPECT_EQ(at.left, c.rect.left);
-        EXPECT_EQ(at.top, c.rect.top);
-        EXPECT_GE(at.right, c.rect.right);
-        EXPECT_GE(at.bottom, c.rect.bottom);
-        EXPECT_EQ(textOf(control), c.text);
-        EXPECT_EQ(IsWindowVisible(control) != FALSE, c.visible);
+    // Every control of the design at its place, with its caption or text, shown as designed,
+    // in the panel it sits in.
+    testsupport::expectBuiltAsDesigned(solvane_nl::kMainFormDesign, testsupport::builtWindow(*window));
+    for (const platform::ControlDesign& c : solvane_nl::kMainFormDesign.controls) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(GetParent(window->control(c.id)), nativeParentOf(*window, c));
+        EXPECT_EQ(IsWindowVisible(window->control(c.id)) != FALSE, c.visible);
     }
     // The heading ends short of the Config button, in whatever face stands in for the
     // designed one; the boxes' longest texts show whole.
@@ -265,17 +242,12 @@ TEST_F(Win32NlWindowTest, ScreenAt150PercentScalesEveryControlAndCutsNothingOff)
     SendMessageW(window->handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
 
     GetClientRect(window->handle(), &client);
-    for (const Placed& c : kControls) {
-        SCOPED_TRACE(c.text);
+    testsupport::expectBuiltAsDesigned(solvane_nl::kMainFormDesign, testsupport::builtWindow(*window), 144);
+    for (const platform::ControlDesign& c : solvane_nl::kMainFormDesign.controls) {
+        SCOPED_TRACE(std::string(c.name));
         HWND control = window->control(c.id);
-        const RECT at = placeOf(control);
-        auto scaled = [](LONG pixels) { return MulDiv(pixels, 144, 96); };  // rounded to the nearest
-        EXPECT_EQ(at.left, scaled(c.rect.left));
-        EXPECT_EQ(at.top, scaled(c.rect.top));
-        EXPECT_GE(at.right - at.left, scaled(c.rect.right - c.rect.left));
-        EXPECT_GE(at.bottom - at.top, scaled(c.rect.bottom - c.rect.top));
         if (c.visible) {
-            RECT inWindow = at;
+            RECT inWindow = placeOf(control);
             MapWindowPoints(GetParent(control), window->handle(), reinterpret_cast<POINT*>(&inWindow), 2);
             EXPECT_LE(inWindow.right, client.right) << "cut off at the right";
             EXPECT_LE(inWindow.bottom, client.bottom) << "cut off at the bottom";

@@ -20,6 +20,7 @@
 
 #include "platform/qt/application.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/qt_serial_watch.h"
 #include "solvane/qt/main_window.h"
 #include "tests/support/fixed_local_time.h"
 #include "tests/support/pty.h"
@@ -46,9 +47,10 @@ inline platform::MessageBoxRequest errorBox(const std::string& text)
 
 // The English main window, real widgets headless, in a fresh working folder, with a receiver
 // on a pseudo-terminal mapped as "vcom1" (the device that the default port setting opens),
-// the system's own ports hidden, a recording clock and a stopped local clock. Message boxes
-// and help requests are recorded. start() creates and shows the window, and returns once its
-// first activation has loaded the settings.
+// the system's own ports hidden, a recording clock and a stopped local clock, and the serial
+// watch on Qt's loop that the program's main() owns. Message boxes and help requests are
+// recorded. create() makes the window, start() makes and shows it and returns once its first
+// activation has loaded the settings.
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest()
@@ -73,9 +75,11 @@ protected:
                 .ports = portMap.directory()};
     }
 
+    void create() { window = std::make_unique<solvane::MainWindow>(app, serialWatch, environment()); }
+
     void start()
     {
-        window = std::make_unique<solvane::MainWindow>(app, environment());
+        create();
         app.setMainWindow(window.get());
         window->show();
         window->activateWindow();
@@ -145,6 +149,7 @@ protected:
     }
 
     platform::Application app;
+    platform::QtSerialWatch serialWatch;
     std::vector<platform::MessageBoxRequest> boxes;
     std::vector<platform::HelpRequest> helpRequests;
     testsupport::TemporaryPortMap portMap;

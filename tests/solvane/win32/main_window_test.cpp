@@ -2,116 +2,24 @@
 // recording clock; message boxes and help requests are recorded. Keys are posted into the
 // event loop as a keyboard would send them, so they pass the windows' keyboard handling.
 
-#include <gtest/gtest.h>
+#include "tests/solvane/win32/main_window_fixture.h"
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
-#include "platform/os/port_names.h"
 #include "platform/os/port_names_windows.h"
-#include "platform/os/wide_text_windows.h"
-#include "platform/win32/event_loop.h"
-#include "platform/win32/shell/application.h"
-#include "solvane/win32/comport_dialog.h"
-#include "solvane/win32/main_window.h"
 #include "tests/support/edition_sentences.h"
-#include "tests/support/fixed_local_time.h"
-#include "tests/support/recording_clock.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/win32_modal_loops.h"
-#include "tests/support/win32_window_driver.h"
 #include "tests/support/wine_port.h"
 
 namespace {
 
-using platform::win32::MessageBoxRequest;
-using testsupport::NoPorts;
+using solvane_win32_test::ComportDialog;
+using solvane_win32_test::kTitle;
+using solvane_win32_test::MainWindow;
+using solvane_win32_test::MessageBoxRequest;
+using solvane_win32_test::Win32MainWindowTest;
 using testsupport::textOf;
-using solvane::ComportDialog;
-using solvane::MainWindow;
-
-constexpr char kTitle[] = "TComPort ver. 2.10 example";
-
-class Win32MainWindowTest : public testing::Test {
-protected:
-    Win32MainWindowTest()
-    {
-        app.setMessageBoxSink(recordBoxes());
-        app.setHelpHandler([this](const platform::win32::HelpRequest& request) { help.push_back(request); });
-    }
-    ~Win32MainWindowTest() override
-    {
-        ComportDialog::setShownHook({});
-        window.reset();
-    }
-
-    platform::win32::MessageBoxSink recordBoxes()
-    {
-        return [this](const MessageBoxRequest& box) { boxes.push_back(box); };
-    }
-
-    // Creates and shows the window and returns once its first activation has loaded the
-    // settings of the working folder. The ports are none unless given.
-    void start() { start(ports); }
-    void start(const platform::PortDirectory& portDirectory)
-    {
-        window = std::make_unique<MainWindow>(app, loop,
-                                              solvane::MainFormEnvironment{.clock = clock,
-                                                                           .clockLog = clockLog,
-                                                                           .localTime = localTime,
-                                                                           .separators = {},
-                                                                           .ports = portDirectory});
-        app.showMainWindow(window->handle());
-        ASSERT_TRUE(runUntil([&] { return text(MainWindow::IdLabel3).starts_with("GPS time synchronisation on"); }))
-            << "the first activation did not load the settings";
-    }
-
-    // Serves the loop until `done`, at most `milliseconds`.
-    bool runUntil(const std::function<bool()>& done, ULONGLONG milliseconds = 5000)
-    {
-        return testsupport::serveUntil(loop, done, milliseconds, 20);  // the loop wakes to check `done`
-    }
-
-    // Serves the loop a moment: the keys posted go through.
-    void settle() { runUntil([] { return false; }, 200); }
-
-    std::string text(int id) const { return textOf(window->control(id)); }
-    bool enabled(int id) const { return IsWindowEnabled(window->control(id)) != FALSE; }
-
-    void click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
-
-    // A key pressed and released on the focused control, through the event loop.
-    static void press(WPARAM key) { testsupport::postKey(GetFocus(), key); }
-
-    // Opens the Comport dialog from the menu and runs `action` once the dialog is up and its
-    // activation has filled it; the action must close it. Returns once the dialog is gone.
-    void withDialog(const std::function<void(ComportDialog&)>& action)
-    {
-        bool ran = false;
-        ComportDialog::setShownHook([&](ComportDialog& dialog) {
-            ran = true;
-            action(dialog);
-        });
-        SendMessageW(window->handle(), WM_COMMAND, MainWindow::IdSetupComport1, 0);
-        EXPECT_TRUE(ran);
-    }
-
-    testsupport::TempFolder folder;
-    testsupport::WorkingDirectoryScope inFolder{folder.path()};
-    platform::win32::Application app;
-    platform::win32::EventLoop loop;
-    testsupport::RecordingClock clock;
-    testsupport::RecordingClockLog clockLog;
-    testsupport::FixedLocalTime localTime;
-    NoPorts ports;
-    std::unique_ptr<MainWindow> window;
-    std::vector<MessageBoxRequest> boxes;
-    std::vector<platform::win32::HelpRequest> help;
-};
 
 TEST_F(Win32MainWindowTest, StartsInTheDesignStateWithTheDefaultSettingsAndTheDesignsTabOrder)
 {
