@@ -4,6 +4,10 @@
 #   scripts/wine-run-on-display.sh program.exe [arguments...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/wine-common.sh"
+# Wine runs only inside the user namespace of scripts/wine-tests.sh (wine-run.sh checks it
+# too); refused here before a display is started for nothing.
+require_user_namespace
 
 work="$(mktemp -d)"
 exec {display_fd}<> <(:)

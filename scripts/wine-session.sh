@@ -44,6 +44,7 @@ start_fed_port() {  # pipe link log
 # copy's server links the COM ports anew when it starts, so the default links go after that,
 # as scripts/wine-tests.sh does.
 start_private_wine() {  # prefix-copy
+  require_user_namespace
   cp -a "$WINEPREFIX" "$1"
   export WINEPREFIX="$1"
   /usr/lib/wine/wineserver -p >/dev/null 2>&1

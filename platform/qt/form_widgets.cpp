@@ -23,11 +23,6 @@ namespace platform {
 
 namespace {
 
-QString nameOf(std::string_view name)
-{
-    return fromUtf8(name);
-}
-
 void fill(QWidget& widget, const Fill& fill)
 {
     switch (fill.source) {
@@ -134,7 +129,7 @@ FormWidgets buildForm(QWidget& form, const FormDesign& design, const CustomWidge
         }
         if (widget == nullptr)
             continue;
-        widget->setObjectName(nameOf(control.name));
+        widget->setObjectName(fromUtf8(control.name));
         made.widgets_[name] = widget;
         if (control.font != nullptr)
             widget->setFont(qtFont(*control.font));
@@ -169,17 +164,17 @@ FormWidgets buildForm(QWidget& form, const FormDesign& design, const CustomWidge
 void buildMenu(QMenuBar& bar, const FormDesign& design)
 {
     if (!design.menuBar.empty())
-        bar.setObjectName(nameOf(design.menuBar));
+        bar.setObjectName(fromUtf8(design.menuBar));
     std::map<std::string_view, QMenu*> menus;
     for (const MenuItemDesign& item : design.menu) {
         QMenu* in = item.parent.empty() ? nullptr : menus.at(item.parent);
         if (item.id == 0) {
             QMenu* menu = in != nullptr ? in->addMenu(fromUtf8(item.text)) : bar.addMenu(fromUtf8(item.text));
-            menu->setObjectName(nameOf(item.name));
+            menu->setObjectName(fromUtf8(item.name));
             menus[item.name] = menu;
         } else {
             QAction* action = in != nullptr ? in->addAction(fromUtf8(item.text)) : bar.addAction(fromUtf8(item.text));
-            action->setObjectName(nameOf(item.name));
+            action->setObjectName(fromUtf8(item.name));
         }
     }
 }
